@@ -8,6 +8,11 @@
 // Each text is expanded first; nothing waits for what it starts.
 void launchAfterFinish(bool startProgram, bool openReadme, bool runThirdItem);
 
+// The end of a silent run that installed: the restart when the run needs one (option bit 1; it
+// does not return), else the finish launches the package chose: the program when it is offered
+// and preselected (bits 3 and 14), the readme likewise (bits 2 and 15), the third item (bit 27).
+void finishSilentRun();
+
 // The command line and working folder of the program started at the finish: a command that
 // begins with a double quote names its program up to the next quote and is used as it is;
 // otherwise the whole text is the program, put in double quotes. The folder is the program's
