@@ -1,7 +1,10 @@
 # Registers a GoogleTest program with ctest as one test per test suite, so that a run starts one
 # process per suite rather than one per test (each Windows process pays Wine's start-up).
 # A suite of more than SHARD_SIZE tests (default KV_TESTS_PER_SHARD) is split into shards of
-# consecutive tests, which ctest runs side by side.
+# consecutive tests, which ctest runs side by side. SUITE_SHARD_SIZES ("Suite=N" ...) gives a
+# suite whose tests are long shards of its own size (1: a process per test), so that no process
+# comes near the Wine wrapper's time limit. Every shard carries its suite's name as a label
+# ("ctest -L <program>.<Suite>" runs the whole suite).
 #
 # The suites are listed when ctest starts (the program may need Wine to run), and listed again
 # only when the program is newer than the list. ctest's names are "<program>.<Suite>" (and
@@ -16,7 +19,7 @@ if(NOT DEFINED KV_DISCOVER_PROGRAM)
   set(KV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
   function(kv_add_test_suites target)
-    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "SUITE_SHARD_SIZES" ${ARGN})
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
     endif()
@@ -37,6 +40,7 @@ set(KV_DISCOVER_LIST [==[${base}_suites.cmake]==])
 set(KV_DISCOVER_TIMEOUT ${ARG_TIMEOUT})
 set(KV_DISCOVER_CMAKE [==[${CMAKE_COMMAND}]==])
 set(KV_TESTS_PER_SHARD ${ARG_SHARD_SIZE})
+set(KV_SUITE_SHARD_SIZES [==[${ARG_SUITE_SHARD_SIZES}]==])
 include([==[${KV_TEST_SUITES_SCRIPT}]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
@@ -89,7 +93,13 @@ function(kv_write_suite_tests listing)
     if(count EQUAL 0)
       continue()
     endif()
-    math(EXPR shards "(${count} + ${KV_TESTS_PER_SHARD} - 1) / ${KV_TESTS_PER_SHARD}")
+    set(size ${KV_TESTS_PER_SHARD})
+    foreach(entry IN LISTS KV_SUITE_SHARD_SIZES)
+      if(entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(size ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    math(EXPR shards "(${count} + ${size} - 1) / ${size}")
     if(shards EQUAL 1)
       set(names "${KV_DISCOVER_NAME}.${suite}")
       set(filters "${suite}.*")
@@ -113,7 +123,7 @@ function(kv_write_suite_tests listing)
     foreach(name filter IN ZIP_LISTS names filters)
       string(APPEND out
 "add_test([==[${name}]==] ${command} [==[--gtest_filter=${filter}]==])
-set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${KV_DISCOVER_WORKDIR}]==] TIMEOUT ${KV_DISCOVER_TIMEOUT})
+set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${KV_DISCOVER_WORKDIR}]==] TIMEOUT ${KV_DISCOVER_TIMEOUT} LABELS [==[${KV_DISCOVER_NAME}.${suite}]==])
 ")
     endforeach()
   endforeach()

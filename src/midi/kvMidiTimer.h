@@ -41,6 +41,12 @@ public:
 #ifdef _WIN32
 // The system's multimedia timer, shared by every player of the process.
 TKVMidiTimer& SystemMidiTimer();
+
+// The time services that players made without naming any use: the system's, unless other
+// services were put in place (tests hold the player's clock with them). Set before the players
+// are made; nullptr puts the system's back.
+TKVMidiTimer& PlayerMidiTimer();
+void SetPlayerMidiTimer(TKVMidiTimer* Timer);
 #endif
 
 } // namespace kv

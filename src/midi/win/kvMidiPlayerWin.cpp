@@ -1,8 +1,9 @@
-// The player on the system's multimedia timer.
+// The player on the process's player timer: the system's multimedia timer unless a test put
+// another in place.
 #include "midi/kvMidiPlayer.h"
 
 namespace kv {
 
-TKVMidiPlayer::TKVMidiPlayer(TComponent* AOwner) : TKVMidiPlayer(AOwner, SystemMidiTimer()) {}
+TKVMidiPlayer::TKVMidiPlayer(TComponent* AOwner) : TKVMidiPlayer(AOwner, PlayerMidiTimer()) {}
 
 } // namespace kv

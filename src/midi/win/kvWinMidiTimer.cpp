@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include <atomic>
 #include <utility>
 
 namespace kv {
@@ -58,6 +59,21 @@ TKVMidiTimer& SystemMidiTimer()
 {
     static TKVWinMidiTimer timer;
     return timer;
+}
+
+namespace {
+std::atomic<TKVMidiTimer*> ChosenPlayerTimer{nullptr};
+}
+
+TKVMidiTimer& PlayerMidiTimer()
+{
+    TKVMidiTimer* chosen = ChosenPlayerTimer.load();
+    return chosen != nullptr ? *chosen : SystemMidiTimer();
+}
+
+void SetPlayerMidiTimer(TKVMidiTimer* Timer)
+{
+    ChosenPlayerTimer = Timer;
 }
 
 } // namespace kv

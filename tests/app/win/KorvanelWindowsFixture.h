@@ -2,7 +2,8 @@
 // The main, options and piano-roll windows made in this process the way the program makes them,
 // each test with its own settings file in a folder of its own, and the message loop run for them.
 // Tests that play or record do so over the scripted MIDI fake, so that what reaches the instrument
-// can be read back from its log.
+// can be read back from its log. The player's clock is the test's: it runs at the system's pace
+// until a test holds it, so that a test acts at a song position however slow the machine is.
 #include "app/uRecordSettings.h"
 #include "app/win/fMain.h"
 #include "app/win/fOption.h"
@@ -14,6 +15,8 @@
 #include "midi/kvMidiApi.h"
 #include "midi/kvMidiDevicesInstances.h"
 #include "midi/kvMidiFakeApi.h"
+#include "midi/kvMidiTimer.h"
+#include "midi/win/kvHeldMidiTimer.h"
 
 #include <windows.h>
 
@@ -60,6 +63,7 @@ public:
             FreeMidiDeviceObjects();
             SetMidiApi(fake);
         }
+        SetPlayerMidiTimer(&clock);
         Application()->OnException = [this](const std::string& m) { errors.push_back(m); };
         folder = std::filesystem::temp_directory_path() /
                  (setup.FolderPrefix + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount()));
@@ -81,6 +85,7 @@ public:
         frmRoll = nullptr;
         options.reset();
         main.reset();
+        SetPlayerMidiTimer(nullptr);
         if (setup.Midi != TFakeMidi::None) {
             FreeMidiDeviceObjects();
             SetMidiApi(nullptr);
@@ -115,13 +120,25 @@ public:
         }
         return false;
     }
+    // A wait for a state is a guard, not a measure: long enough for a machine many times slower
+    // than a developer's (32-bit Wine under an emulator, other work beside it).
+    static constexpr int LongWait = 60000;
     // Runs the message loop until Done answers true, for at most Ms milliseconds.
-    static bool PumpUntil(const std::function<bool()>& Done, int Ms = 10000)
+    static bool PumpUntil(const std::function<bool()>& Done, int Ms = LongWait)
     {
         return PumpFor(Ms, Done);
     }
+    // Lets the held player's clock run Ms milliseconds on and stand again, and runs the message
+    // loop until the player has played that far: until its time reaches Ticks (within the one
+    // tick that adding up its steps in floating point may lose).
+    bool PlayOn(std::uint32_t Ms, double Ticks)
+    {
+        clock.HoldAfter(Ms);
+        return PumpUntil([&] { return main->MidiPlayer1->CurrentTime() > Ticks - 1; });
+    }
 
     TWindowsSetup setup;
+    THeldMidiTimer clock{SystemMidiTimer()};
     std::shared_ptr<TFakeMidiApi> fake;
     std::filesystem::path folder;
     std::string settings;

@@ -114,14 +114,14 @@ protected:
         for (TKVMidiEvent* e : r.LitNotes()) EXPECT_EQ(live.count(e), 1u);
         for (TKVMidiEvent* e : r.SelectedNotes()) EXPECT_EQ(live.count(e), 1u);
     }
-    // The roll paints now, and the player ticks at least once more.
+    // The roll paints now, and the player ticks at least once more: its held clock moves on a
+    // little.
     void PaintAndTick()
     {
         roll->PianoRoll1->Invalidate();
         UpdateWindow(roll->PianoRoll1->Handle());
-        const double before = main->MidiPlayer1->CurrentTime();
         if (main->MidiPlayer1->Status() == stPlaying) {
-            EXPECT_TRUE(PumpUntil([&] { return main->MidiPlayer1->CurrentTime() > before; }));
+            EXPECT_TRUE(PlayOn(20, main->MidiPlayer1->CurrentTime() + 1));
         }
         Pump();
     }
@@ -175,7 +175,10 @@ TEST_F(SongHolders, TheListDeletesNotesTheRollLightsWhileThePlayerPlaysThem)
     roll->Show();
     ShowEventList();
     fake->ClearLog();
+    // The player's clock stands a tenth of a second in, however long the windows take.
+    clock.Hold();
     main->actPlay->Execute();
+    ASSERT_TRUE(PlayOn(100, 90));
     ASSERT_TRUE(PumpUntil([&] { return NoteOnsSent(60) == 1 && NoteOnsSent(62) == 1 && NoteOnsSent(64) == 1; }));
     PaintAndTick();
     ASSERT_EQ(roll->PianoRoll1->LitNotes().size(), 3u);
@@ -255,11 +258,14 @@ TEST_F(SongHolders, EditsInTheRollWhileThePlayerWalksTheTrackSkipNothingAndLeave
     Open("roll_edit.mid", notes, 2);
     roll->Show();
     fake->ClearLog();
+    // The clock stands at 300 ms (288 ticks) while the roll edits, then plays the song out.
+    clock.Hold();
     main->actPlay->Execute();
-    ASSERT_TRUE(PumpUntil([&] { return main->MidiPlayer1->CurrentTime() > 300; }));
+    ASSERT_TRUE(PlayOn(300, 288));
     roll->PianoRoll1->DeleteNote(FindNote(50));
     roll->PianoRoll1->MoveNote(FindNote(52), mtPosition, roll->PianoRoll1->TicksToPixels(1800), 0);
     ExpectTheRollHoldsOnlyTheSongsEvents();
+    clock.Release();
     ASSERT_TRUE(PumpUntil([&] { return main->MidiPlayer1->Status() == stStop; }));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(NoteOnsSent(60 + i), 1) << 60 + i;
     EXPECT_EQ(NoteOnsSent(52), 2) << "played, then again where it was moved";

@@ -134,11 +134,11 @@ protected:
         for (int i = 0; i < main->MidiFile1->TrackCount(); ++i) hands.push_back(options->PianoTracks1->GetTrackHand(i));
         return hands;
     }
-    // Plays until the player stops by itself (or the time is up).
-    bool PlayToTheEnd(int Ms = 3000)
+    // Plays until the player stops by itself.
+    bool PlayToTheEnd()
     {
         main->actPlay->Execute();
-        return PumpFor(Ms, [this] { return main->MidiPlayer1->Status() == stStop; });
+        return PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; });
     }
 
     // A short song: a tempo of 100, 3/4 and a name in the conductor, a note 60 in track 1.
@@ -217,6 +217,8 @@ TEST_F(Songs, PlayPauseResumeAndStopShowTheirCaptionsAndStatusTexts)
     EXPECT_EQ(Panel(), "File not found!");
     EXPECT_EQ(main->actPlay->Tag(), 0);
     main->OpenMidiFile(Write("long.mid", LongSong()));
+    // The song stands at its start: it cannot end while the steps look at it.
+    clock.Hold();
     struct Step {
         TAction* action;
         const char* play;
@@ -383,13 +385,16 @@ TEST_F(Songs, ASeekClickJumpsWhilePlayingAndOnlyReappliesTheVolumeOtherwise)
     main->pbLengthMouseDown(main->pbLength->Width() / 2);
     EXPECT_EQ(main->MidiPlayer1->CurrentTime(), 0.0);
     EXPECT_EQ(fake->DeviceVolume(0), 0x80008000u);
+    // The player's clock stands where the seek puts it: the song cannot play on to its end
+    // before the read-outs are looked at.
+    clock.Hold();
     main->actPlay->Execute();
     main->pbLengthMouseDown(main->pbLength->Width() / 2);
     const double half = main->pbLength->Max() * (static_cast<double>(main->pbLength->Width() / 2) / main->pbLength->Width());
     EXPECT_NEAR(main->MidiPlayer1->CurrentTime(), half, 2.0);
-    // The read-outs follow at the player's next tick, which a loaded machine may deliver late.
-    EXPECT_TRUE(PumpFor(5000, [this] { return main->pbLength->Position() > 0; }));
-    EXPECT_GE(main->pbLength->Position(), static_cast<int>(half) - 2);
+    // The read-outs follow at the player's next tick.
+    EXPECT_TRUE(PumpUntil([this] { return main->pbLength->Position() > 0; }));
+    EXPECT_NEAR(main->pbLength->Position(), half, 2.0);
     EXPECT_EQ(roll->PianoRoll1->CurrentTime(), main->pbLength->Position());
     main->actStop->Execute();
     EXPECT_EQ(main->pbLength->Position(), 0);
@@ -401,7 +406,7 @@ TEST_F(Songs, WithRepeatOnTheSongStartsAgain)
     main->actRepeat->Execute();
     fake->ClearLog();
     main->actPlay->Execute();
-    EXPECT_TRUE(PumpFor(3000, [this] { return Notes().size() >= 4; }));
+    EXPECT_TRUE(PumpUntil([this] { return Notes().size() >= 4; }));
     EXPECT_EQ(main->actPlay->Caption(), "Pause");
     main->actStop->Execute();
     const auto notes = Notes();
@@ -462,7 +467,7 @@ TEST_F(Songs, InstrumentNotesAreSentTransposedAndLitAsPlayed)
     fake->WaitIdle();
     EXPECT_EQ(SentSince(mark), (std::vector<std::uint32_t>{Packed(0x91, 62, 80)}));
     EXPECT_TRUE(main->PianoKeyboard1->KeyPressed(static_cast<std::uint8_t>(60 - 12 * main->PianoKeyboard1->PianoOctave())));
-    PumpFor(200, [&] { return trace.size() >= 2; });
+    PumpUntil([&] { return trace.size() >= 2; });
     ASSERT_GE(trace.size(), 2u);
     for (const auto& line : trace) EXPECT_EQ(line.rfind("Time: ", 0), 0u) << line;
     EXPECT_NE(trace[0].find(", Device: 0, "), std::string::npos) << trace[0];

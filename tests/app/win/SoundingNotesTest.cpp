@@ -91,11 +91,14 @@ public:
         const auto sent = fake->ShortsSent(0);
         return static_cast<int>(std::count(sent.begin(), sent.end(), Message));
     }
-    // Play from the start until the song's two notes sound.
+    // Play from the start until the song's two notes sound, and hold the player's clock there
+    // (0.6 s in, 576 ticks): the path acts while they sound, however slow the machine is.
     void PlayUntilSounding()
     {
+        clock.Hold();
         main->actPlay->Execute();
-        ASSERT_TRUE(PumpUntil([this] { return CountSent(Packed(0x91, 0x4F, 0x51)) > 0; }));
+        ASSERT_TRUE(PlayOn(600, 576));
+        ASSERT_EQ(CountSent(Packed(0x91, 0x4F, 0x51)), 1);
     }
     void ShowRoll()
     {
@@ -224,6 +227,9 @@ const TPath Paths[] = {
          T.fake->InjectShort(0, Packed(0x95, 60, 100));
          T.fake->WaitIdle();
          ASSERT_EQ(T.CountSent(Packed(0x95, 60, 100)), 1);
+         // The song's own notes start half a second in: its clock stands before them, so that
+         // what sounds after Play is only what Play left sounding.
+         T.clock.Hold();
          T.main->actPlay->Execute();
      }},
     {"ResumeAfterTheRollWasScrubbedWhilePaused", [](PathsThatEndNotes& T) {
@@ -236,7 +242,7 @@ const TPath Paths[] = {
          const int ticks = 5;
          int seen = 0;
          T.main->MidiPlayer1->OnUpdateEvent = [&seen](TObject*, std::uint32_t) { ++seen; };
-         T.PumpUntil([&seen] { return seen >= ticks; }, 10000);
+         T.PumpUntil([&seen] { return seen >= ticks; });
      }},
 };
 
