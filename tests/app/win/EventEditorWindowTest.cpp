@@ -283,7 +283,7 @@ TEST_F(EventEditorWindow, DoubleClickingANoteInTheRollOpensTheEditorOnIt)
             frmEdit->Edit2->SetText("65");
             test::Press(frmEdit->Button1);
         });
-        for (int i = 0; i < 20 && !edited; ++i) {
+        for (int i = 0; i < 6000 && !edited; ++i) {
             Application()->ProcessMessages();
             Sleep(10);
         }

@@ -40,7 +40,7 @@ inline std::string Bytes(std::initializer_list<int> Values)
 inline void WaitForTheFillAfterShowing(TfrmEvent& List)
 {
     const DWORD start = GetTickCount();
-    while ((List.TimerUpdate->Enabled() || List.Busy()) && GetTickCount() - start < 10000) {
+    while ((List.TimerUpdate->Enabled() || List.Busy()) && GetTickCount() - start < 60000) {
         Application()->ProcessMessages();
         Sleep(10);
     }

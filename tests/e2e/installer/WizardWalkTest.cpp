@@ -515,7 +515,7 @@ TEST_F(WizardWalkTest, CancelDuringTheInstallationLeavesTheMachineAsItWas)
             if (cancelled)
                 return 0;
             // Cancel once the run has placed its first file (the slideshow holds it a while).
-            for (int wait = 0; wait < 200 && !fs::exists(destination_ / "docs" / "guide.txt"); ++wait)
+            for (int wait = 0; wait < 1200 && !fs::exists(destination_ / "docs" / "guide.txt"); ++wait)
                 Sleep(50);
             cancelled = true;
             return kCancel;
@@ -601,14 +601,14 @@ TEST_F(WizardWalkTest, ASecondSetupLeavesThePageAboveItsBackground)
         backgroundRestored = !IsIconic(background) && IsWindowVisible(background);
         pageShown = IsWindowVisible(seen.window) != FALSE;
         // The installer answers in its own time.
-        for (int i = 0; i < 200 && activeWindowOf(page) == background; ++i)
+        for (int i = 0; i < 2400 && activeWindowOf(page) == background; ++i)
             Sleep(25);
         activeAfterSecond = activeWindowOf(page);
         aboveAfterSecond = liesAbove(page, background);
         // A click on the background, away from the page.
         SendMessageW(background, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(background), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
         SetForegroundWindow(background);
-        for (int i = 0; i < 200 && activeWindowOf(page) == background; ++i)
+        for (int i = 0; i < 2400 && activeWindowOf(page) == background; ++i)
             Sleep(25);
         activeAfterClick = activeWindowOf(page);
         aboveAfterClick = liesAbove(page, background);

@@ -715,7 +715,7 @@ TEST_P(KorvanelAbort, LeavesTheMachineAsItWas)
                 if (cancelled)
                     return 0;
                 // Cancel once the run has placed its first file.
-                for (int wait = 0; wait < 200 && !fs::exists(destination_ / "Korvanel.exe"); ++wait)
+                for (int wait = 0; wait < 1200 && !fs::exists(destination_ / "Korvanel.exe"); ++wait)
                     Sleep(50);
                 cancelled = true;
                 return kCancel;

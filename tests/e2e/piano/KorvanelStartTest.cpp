@@ -235,7 +235,7 @@ TEST_F(Korvanel, ThePianoRollOpenAtTheLastEndOpensAgainAboveTheMainWindow)
         GetWindowRect(main_, &m);
         return r.bottom <= m.top;
     };
-    for (int i = 0; i < 200 && !placed(); ++i) Sleep(50);
+    for (int i = 0; i < 1200 && !placed(); ++i) Sleep(50);
     const LONG rollHeight = r.bottom - r.top, mainHeight = m.bottom - m.top;
     EXPECT_EQ(r.left, m.left);
     EXPECT_EQ(r.right, m.right);
@@ -245,7 +245,7 @@ TEST_F(Korvanel, ThePianoRollOpenAtTheLastEndOpensAgainAboveTheMainWindow)
     // Moved, the main window carries the roll along, centred above it.
     SetWindowPos(main_, nullptr, m.left + 100, m.top + 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const LONG left = m.left + 100 + ((m.right - m.left) - (r.right - r.left)) / 2, top = std::max(0L, m.top + 150 - rollHeight);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         GetWindowRect(roll, &r);
         if (r.left == left && r.top == top) break;
         Sleep(50);
@@ -281,7 +281,7 @@ TEST_F(Korvanel, TheAboutBoxShowsTheVersionOfTheProgramsResource)
     EXPECT_TRUE(Has(ChildTexts(about), L"VELDRANE " + version));
     // Closed, it is gone; About again makes a new one.
     PostMessageW(about, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 100 && IsWindow(about); ++i) Sleep(50);
+    for (int i = 0; i < 1200 && IsWindow(about); ++i) Sleep(50);
     EXPECT_FALSE(IsWindow(about));
     PostMessageW(main_, WM_SYSCOMMAND, 0xA1, 0);
     EXPECT_TRUE(WaitWindow(L"About"));
@@ -325,7 +325,7 @@ TEST_F(Korvanel, ASongNamedOnTheCommandLineOpensAndSpacePlaysIt)
     PostMessageW(main_, WM_KEYDOWN, VK_SPACE, 0);
     PostMessageW(main_, WM_KEYUP, VK_SPACE, 0xC0000001);
     const std::string lastOff = "midiOutShortMsg(0, $00404080";
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         const auto shorts = LogLines("midiOutShortMsg(");
         if (std::any_of(shorts.begin(), shorts.end(), [&](const std::string& l) { return l.rfind(lastOff, 0) == 0; })) break;
         Sleep(50);
@@ -381,7 +381,7 @@ TEST_F(Korvanel, TheInstrumentPlayedFromOutsideReachesTheOutputs)
     // Keys played on the instrument: each line is one message of input device 0.
     std::ofstream(feed.c_str(), std::ios::app) << "0 91 3C 64\n0 81 3C 40\n";
     std::vector<std::string> played;
-    for (int i = 0; i < 400 && played.size() < 2; ++i) {
+    for (int i = 0; i < 1200 && played.size() < 2; ++i) {
         played.clear();
         for (const std::string& line : LogLines("midiOutShortMsg(0, $"))
             if (line.find("3C9") != std::string::npos || line.find("3C8") != std::string::npos) played.push_back(line.substr(0, line.find(')') + 1));

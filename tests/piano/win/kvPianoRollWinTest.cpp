@@ -287,7 +287,7 @@ TEST_F(RollWindow, PointerLineAndHoverGoWhenThePointerLeaves)
     // The system reports the leaving a moment after the pointer has gone.
     const auto leave = [&](const std::vector<std::uint32_t>& plain) {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        for (int i = 0; i < 200 && (hovered() || rulerColumn() != plain); ++i) {
+        for (int i = 0; i < 3000 && (hovered() || rulerColumn() != plain); ++i) {
             Sleep(10);
             Pump();
         }

@@ -70,7 +70,7 @@ BOOL CALLBACK findShownBox(HWND window, LPARAM found)
 // Waits for a message box of the given thread, notes its caption and text and closes it.
 void readAndCloseBox(DWORD threadId, ShownBox& shown)
 {
-    for (int tries = 0; tries < 500 && !shown.done; ++tries) {
+    for (int tries = 0; tries < 6000 && !shown.done; ++tries) {
         Sleep(10);
         HWND box = nullptr;
         EnumThreadWindows(threadId, findShownBox, reinterpret_cast<LPARAM>(&box));

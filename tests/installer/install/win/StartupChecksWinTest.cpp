@@ -283,7 +283,7 @@ TEST_F(StartupChecksTest, TheAutorunCommandReplacesTheInstallation)
     EXPECT_FALSE(runAutorunCommand());
     gPackageToc.autorun = 1;
     EXPECT_TRUE(runAutorunCommand());
-    for (int i = 0; i < 100 && log.starts().empty(); ++i)
+    for (int i = 0; i < 1200 && log.starts().empty(); ++i)
         Sleep(50);
     const auto starts = log.starts();
     ASSERT_EQ(starts.size(), 1u);

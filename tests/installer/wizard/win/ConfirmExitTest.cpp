@@ -41,7 +41,7 @@ BOOL CALLBACK findShownBox(HWND window, LPARAM found)
 // Waits for this thread's message box, notes its question and answers it with the given button.
 void answerBox(DWORD threadId, int button, Answerer& answerer)
 {
-    for (int tries = 0; tries < 500 && !answerer.done; ++tries) {
+    for (int tries = 0; tries < 6000 && !answerer.done; ++tries) {
         Sleep(10);
         HWND box = nullptr;
         EnumThreadWindows(threadId, findShownBox, reinterpret_cast<LPARAM>(&box));

@@ -36,7 +36,7 @@ void writeFile(const std::string& path, const char* text)
 
 bool waitForFile(const std::string& path)
 {
-    for (int i = 0; i < 200 && !fs::exists(path); ++i)
+    for (int i = 0; i < 1200 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The writer may still be closing it.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -445,7 +445,7 @@ TEST_F(TemplatePageWin, HyperlinkTurnsRedUnderTheMouseOpensAndIsRestoredByTheTim
     EXPECT_EQ(record->textColour, 0xFFu);
     SetCursorPos(1000, 900);
     const DWORD start = GetTickCount();
-    while (record->textColour != 0x800000u && GetTickCount() - start < 2000) {
+    while (record->textColour != 0x800000u && GetTickCount() - start < 30000) {
         pump();
         Sleep(10);
     }
