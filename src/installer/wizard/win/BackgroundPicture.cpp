@@ -260,6 +260,19 @@ ByteString slideshowPath(std::size_t n)
     return path;
 }
 
+// The first bytes of a file, at most size; how many were read (0 when it cannot be opened).
+std::size_t readFileHead(const char* path, std::uint8_t* head, std::size_t size)
+{
+    HANDLE file = CreateFileW(WideName(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD got = 0;
+    if (!ReadFile(file, head, static_cast<DWORD>(size), &got, nullptr))
+        got = 0;
+    CloseHandle(file);
+    return got;
+}
+
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
 {
     HANDLE file = CreateFileW(WideName(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -386,11 +399,7 @@ void measureSlideshow()
         ByteString path = slideshowPath(n);
         std::uint8_t head[kBmpFileHeaderSize + kBmpInfoHeaderSize];
         std::int32_t width = 0, height = 0;
-        FILE* file = std::fopen(path.cStr(), "rb");
-        if (!file)
-            continue;
-        const std::size_t got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
+        const std::size_t got = readFileHead(path.cStr(), head, sizeof head);
         if (!readBmpSize(head, got, width, height))
             continue;
         if (height < 0)

@@ -297,4 +297,39 @@ TEST_F(BackgroundWindowTest, SlideshowAdvancesWithTheProgressAndHoldsItsMinimumT
     gInstallRun = InstallRunState();
 }
 
+// Slides in a folder whose name the ANSI code page cannot hold (a temporary folder under such a
+// name) are measured for the slideshow's area and shown.
+TEST_F(BackgroundWindowTest, SlidesInAFolderOfNoCodePageAreMeasuredAndShown)
+{
+    const std::string folder = tempPath("Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC");
+    ASSERT_TRUE(CreateDirectoryW(wideOfUtf8(folder).c_str(), nullptr));
+    const std::string slides[] = {folder + "\\\xE9\x9F\xB3 1.bmp", folder + "\\\xE9\x9F\xB3 2.bmp"};
+    writeBmp(slides[0], 40, 30, [](int, int) { return RGB(255, 0, 0); });
+    writeBmp(slides[1], 60, 20, [](int, int) { return RGB(0, 255, 0); });
+    const auto savedPaths = gPackageToc.slideshowPaths;
+    const SlideshowSettings savedSlideshow = gSlideshowSettings;
+    const InstallView savedView = gInstallView;
+    gPackageToc.slideshowPaths = {ByteString(slides[0].c_str()), ByteString(slides[1].c_str())};
+    gSlideshowSettings = SlideshowSettings{};
+    gSlideshowSettings.area = 1;
+    gSlideshowSettings.alignment = 1;
+
+    ASSERT_TRUE(drawBackground(window_));
+    attachSlideshow(window_);
+    gInstallView.measureSlideshow();
+    EXPECT_EQ(gSlideshowSettings.largestWidth, 60);
+    EXPECT_EQ(gSlideshowSettings.largestHeight, 30);
+    gInstallView.showSlide(0);
+    EXPECT_EQ(pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(39, 29), RGB(255, 0, 0));
+    finishSlideshow(window_);
+
+    gInstallView = savedView;
+    gSlideshowSettings = savedSlideshow;
+    gPackageToc.slideshowPaths = savedPaths;
+    for (const std::string& slide : slides)
+        DeleteFileW(wideOfUtf8(slide).c_str());
+    RemoveDirectoryW(wideOfUtf8(folder).c_str());
+}
+
 } // namespace
