@@ -511,6 +511,9 @@ std::string noWritePrivilegeText(const std::string& folder)
 
 bool recordSelected(const FileRecord& record)
 {
+    // Nobody chose a type or components in a silent run: every record belongs to it.
+    if (gFlags.silent)
+        return true;
     const auto& pages = gPackageToc.pageSequence;
     const bool choicePages = std::any_of(pages.begin(), pages.end(), [](const TemplateEntry& entry) {
         return entry.pageType == kInstallationTypePage || entry.pageType == kComponentsPage;
