@@ -157,6 +157,26 @@ TEST_F(BackgroundWindowTest, PageImageAnchoredFromTheRightIsReadOnceAndKeptForRe
     EXPECT_NE(pixel(kWidth - 46, 30), RGB(255, 255, 0));
 }
 
+TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
+{
+    const std::vector<COLORREF> palette = {RGB(0, 0, 0), RGB(200, 30, 60), RGB(20, 180, 90), RGB(250, 240, 10)};
+    for (const int bits : {8, 4}) {
+        const std::string path = tempPath(("indexed" + std::to_string(bits) + ".bmp").c_str());
+        // Columns of entries 1, 2 and 3, ten pixels each.
+        writeIndexedBmp(path, 30, 20, bits, palette, [](int x, int) { return 1 + x / 10; });
+        usePageImage(path);
+        gBackgroundStyle.imageX = 50;
+        gBackgroundStyle.imageY = 40;
+        ASSERT_TRUE(drawBackground(window_)) << bits;
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(pixel(50 + column * 10, 40), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
+            EXPECT_EQ(pixel(59 + column * 10, 59), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
+        }
+        EXPECT_EQ(pixel(80, 40), pixel(200, 40)) << "nothing beside the picture";
+        releaseBackgroundPicture();
+    }
+}
+
 TEST_F(BackgroundWindowTest, TiledImageCoversTheWholeBackground)
 {
     const std::string path = tempPath("tile.bmp");

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures the window tests hand to the installer: plain 24-bit BMP files whose every pixel the
-// test chooses, so that what the window paints can be checked pixel by pixel.
+// Pictures the window tests hand to the installer: BMP files (24-bit, or 4 and 8 bits with a
+// colour table) whose every pixel the test chooses, so that what the window paints can be checked
+// pixel by pixel. Paths are UTF-8.
 #include <gtest/gtest.h>
 
 #include <windows.h>
