@@ -2,6 +2,7 @@
 
 #include "FileSearchNoteDialog.h"
 #include "InstallerExit.h"
+#include "WizardStart.h"
 
 #include "installer/install/FinishActions.h"
 #include "installer/install/InstallRun.h"
@@ -70,9 +71,9 @@ void notifyAssociationsChanged()
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-} // namespace
-
-void installEngineHooks()
+// The installation run's message boxes (owned by the installation page), its operations and
+// the step system its step lists and finish actions act through.
+void connectEngine()
 {
     setInstallMessageBox(askDuringInstallation);
     gInstallOperations.notifyAssociationsChanged = notifyAssociationsChanged;
@@ -116,7 +117,7 @@ void installEngineHooks()
     pluginHost().mergeUninstallData = [] { mergeUninstallData(); };
 }
 
-void installCoreHooks()
+void connectCore()
 {
     setErrorBoxFunction(showInstallerErrorBox);
     setFatalErrorHandler(abortWithMessage);
@@ -132,4 +133,13 @@ void installCoreHooks()
     // The progress bar of the installation page takes the extraction's progress when it exists.
     // The 64-bit view is chosen by the package; until it is read, the system's own view.
     setRegistryViewBits(0);
+}
+
+} // namespace
+
+void connectInstallerServices()
+{
+    connectCore();
+    connectEngine();
+    connectWizard();
 }

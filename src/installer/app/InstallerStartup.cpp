@@ -85,7 +85,6 @@ int runSilentInstallation()
 {
     applySelectedTotals();
     gPackageToc.freeSpace = destinationFreeSpace();
-    installEngineHooks();
     bool installed = false;
     try {
         installed = runInstallation(nullptr) == 1;
@@ -109,7 +108,6 @@ int runSilentInstallation()
 int runInteractiveInstallation()
 {
     applySelectedTotals();
-    installEngineHooks();
     bool installed = runWizard();
     if (installed && gPackageToc.extractorMode)
         installed = runInnerInstaller();
@@ -150,10 +148,10 @@ int runInstaller(HINSTANCE instance)
     // An exception that escapes a callback of the system or a noexcept function ends here
     // rather than in the runtime's abort.
     std::set_terminate(endAfterUncaughtException);
+    // Before anything can call one of them (step 0's lists run during the initialisation).
+    connectInstallerServices();
     CoInitialize(nullptr);
     ensureTempFolder();
-    installCoreHooks();
-    connectWizard();
     copySelfOffNetworkPath();
     InitCommonControls();
     initInstaller(instance);

@@ -97,6 +97,11 @@ bool runWizard()
 {
     wizardGoNext(false);
     const WPARAM code = messageLoop();
+    // Files in use left under temporary names wait for the restart however a finished
+    // installation was left: the finish page's buttons hand them over, the close box, Alt+F4 or
+    // a page of the package's own after it do not pass there.
+    if (installationCompleted())
+        applyPendingRenames();
     // The wizard also ends with 1 where nothing was installed (a sequence without an installation
     // page): only a finished run counts as installed.
     return code == 1 && installationCompleted();

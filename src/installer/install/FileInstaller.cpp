@@ -287,7 +287,7 @@ int readBesideFile(FileRecord& record, std::uint64_t dataOffset, std::string& so
         showInstallError(kBesideNameNotRead);
         return 0;
     }
-    source = expandNameOnce(std::string(bytes.data()));
+    source = expandName(std::string(bytes.data()), kBesideFileNamePasses);
     InstallFileSystem& fs = installFileSystem();
     if (fs.exists(source)) {
         const auto file = openPackageFile(source.c_str());
@@ -384,7 +384,7 @@ RecordOutcome installRecord(FileRecord& record, std::uint64_t dataOffset)
             return found < 0 ? RecordOutcome::Stop : RecordOutcome::Next;
     }
 
-    const std::string name = collapseDoubleBackslashes(expandNameOnce(ByteString(record.name).cStr()));
+    const std::string name = collapseDoubleBackslashes(expandName(ByteString(record.name).cStr(), kPackedFileNamePasses));
     if (hasRelativeComponent(name)) {
         showInstallError((kFailureInstallingFile + name + " (its path leaves its folder)").c_str());
         leaveOut(name);
@@ -511,6 +511,9 @@ std::string noWritePrivilegeText(const std::string& folder)
 
 bool recordSelected(const FileRecord& record)
 {
+    // Nobody chose a type or components in a silent run: every record belongs to it.
+    if (gFlags.silent)
+        return true;
     const auto& pages = gPackageToc.pageSequence;
     const bool choicePages = std::any_of(pages.begin(), pages.end(), [](const TemplateEntry& entry) {
         return entry.pageType == kInstallationTypePage || entry.pageType == kComponentsPage;

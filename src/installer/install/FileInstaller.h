@@ -16,7 +16,8 @@
 // record, a missing beside-file the user will not skip).
 bool installFiles();
 
-// Whether the record belongs to the installation type and components chosen.
+// Whether the record belongs to the installation type and components chosen; in a silent run
+// nobody chose, and every record belongs.
 bool recordSelected(const FileRecord& record);
 
 // Undoes the file being written when the installer ends in the middle of it: the partial file

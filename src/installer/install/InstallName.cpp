@@ -1,59 +1,16 @@
 #include "installer/install/InstallName.h"
 
 #include "installer/variables/TextExpansion.h"
-#include "installer/variables/VariableApi.h"
 
-namespace {
-
-// The value of one "<name>"; false when no variable has that name.
-bool valueOf(const std::string& token, std::string& value)
+std::string expandName(const std::string& text, int passes)
 {
-    ByteString text(token.c_str());
-    expandFolderVariables(text);
-    if (!text.equalsCStr(token.c_str())) {
-        value = text.cStr();
-        return true;
+    ByteString name(text.c_str());
+    for (int pass = 0; pass < passes; ++pass) {
+        expandFolderVariables(name);
+        expandBuiltinVariables(name);
+        expandVariables(name, kAllVariables);
     }
-    expandBuiltinVariables(text);
-    if (!text.equalsCStr(token.c_str())) {
-        value = text.cStr();
-        return true;
-    }
-    if (const char* userValue = getVariableText(token.c_str())) {
-        value = userValue;
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-std::string expandNameOnce(const std::string& text)
-{
-    std::string result;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('<', at);
-        if (open == std::string::npos)
-            break;
-        const std::size_t close = text.find('>', open + 1);
-        if (close == std::string::npos)
-            break;
-        // A name never holds another "<": the search starts again at the inner one.
-        const std::size_t innerOpen = text.find('<', open + 1);
-        if (innerOpen != std::string::npos && innerOpen < close) {
-            result.append(text, at, innerOpen - at);
-            at = innerOpen;
-            continue;
-        }
-        result.append(text, at, open - at);
-        const std::string token = text.substr(open, close - open + 1);
-        std::string value;
-        result += valueOf(token, value) ? value : token;
-        at = close + 1;
-    }
-    result.append(text, at, std::string::npos);
-    return result;
+    return name.cStr();
 }
 
 std::string collapseDoubleBackslashes(const std::string& path)

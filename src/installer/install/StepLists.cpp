@@ -1,6 +1,5 @@
 #include "installer/install/StepLists.h"
 
-#include "installer/state/InstallerShutdown.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/UninstallLists.h"
 #include "installer/variables/ConditionEvaluation.h"
@@ -8,6 +7,7 @@
 #include "installer/variables/VariableApi.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace {
 
@@ -37,26 +37,8 @@ constexpr std::uint32_t kAbortRunsFinishLists = 0x1;
 constexpr std::int32_t kFinishStep = 13;
 constexpr std::uint32_t kAttributeDirectory = 0x10;
 
-// Does nothing but end the installer: what runs until the program gives the system's.
-class NoStepSystem : public StepSystem {
-public:
-    void shellExecute(const char*, const char*, const char*, const char*, bool) override {}
-    bool messageBox(const char*, const char*, bool) override { return true; }
-    bool inputDialog(const char*, const char*, std::string&) override { return false; }
-    void runAndWait(const char*, const char*, const char*) override {}
-    void endInstaller() override { ::endInstaller(); }
-    bool createFolders(const char*) override { return false; }
-    void removeEmptyFolder(const char*) override {}
-    bool shellFileOperation(ShellFileFunction, const char*, const char*) override { return false; }
-    std::optional<std::uint32_t> attributes(const char*) override { return std::nullopt; }
-    void addFont(const char*) override {}
-    void startProgram(const char*, const char*) override {}
-    void restartWindows() override {}
-    void exitProcess(std::uint32_t) override { ::endInstaller(); }
-};
-
-NoStepSystem gNoStepSystem;
-StepSystem* gStepSystem = &gNoStepSystem;
+// The program connects the system's at its start; nothing acts before that.
+StepSystem* gStepSystem = nullptr;
 
 std::string expanded(const ByteString& text)
 {
@@ -201,13 +183,15 @@ std::int32_t runFileOp(StageFileOp& op)
 
 StepSystem& stepSystem()
 {
+    if (!gStepSystem)
+        throw std::logic_error("The step actions ran before the installer connected its step system.");
     return *gStepSystem;
 }
 
 StepSystem* setStepSystem(StepSystem* system)
 {
     StepSystem* before = gStepSystem;
-    gStepSystem = system ? system : &gNoStepSystem;
+    gStepSystem = system;
     return before;
 }
 

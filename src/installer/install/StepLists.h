@@ -42,8 +42,10 @@ public:
     virtual void exitProcess(std::uint32_t code) = 0;
 };
 
+// The connected system; throws std::logic_error when none is connected (a fault of the program:
+// a step list ran before the program connected its services).
 StepSystem& stepSystem();
-// Null restores the system's; returns the one in place before.
+// Returns the one in place before; null disconnects.
 StepSystem* setStepSystem(StepSystem* system);
 
 // Runs the actions of step whose condition holds and that have runs left. Returns 1.

@@ -1,6 +1,7 @@
 #include "installer/system/LibraryBinding.h"
 
 #include "installer/system/FileSystem.h"
+#include "installer/system/LibraryFileName.h"
 
 #include <cstring>
 
@@ -73,7 +74,9 @@ bool JpegHelper::convertJpegToBmp(const char* jpegPath, const char* bmpPath) con
     const auto convert = reinterpret_cast<JpegToBmp>(entry("JPGToBMP"));
     if (!convert)
         return false;
-    convert(jpegPath, bmpPath);
+    ByteString jpeg = libraryFileName(jpegPath, false);
+    ByteString bmp = libraryFileName(bmpPath, true);
+    convert(jpeg.cStr(), bmp.cStr());
     return true;
 }
 
@@ -145,7 +148,8 @@ bool Mp3Helper::startMusic()
         return false;
     musicPlaying = true;
     priority(kMusicPlayer, 1);
-    if (!succeeded(device(kMusicPlayer, kSoundOutput, nullptr)) || !succeeded(open(kMusicPlayer, musicPath.cStr())))
+    ByteString music = libraryFileName(ByteString(musicPath).cStr(), false);
+    if (!succeeded(device(kMusicPlayer, kSoundOutput, nullptr)) || !succeeded(open(kMusicPlayer, music.cStr())))
         return false;
     play(kMusicPlayer, 0, 0, &statusBytes[0]);
     return true;
@@ -188,9 +192,11 @@ Mp3Helper::ConversionStart Mp3Helper::startConversion(const char* wavFile, const
     const auto device = reinterpret_cast<SetDevice>(entry("MP3SetDevice"));
     const auto open = reinterpret_cast<OpenFile>(entry("MP3Open"));
     const auto play = reinterpret_cast<Play>(entry("MP3Play"));
-    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wavFile)))
+    ByteString wav = libraryFileName(wavFile, true);
+    ByteString mp3 = libraryFileName(mp3File, false);
+    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wav.cStr())))
         return ConversionStart::DeviceFailed;
-    if (!open || !succeeded(open(kConversionPlayer, mp3File)) || !priority || !play)
+    if (!open || !succeeded(open(kConversionPlayer, mp3.cStr())) || !priority || !play)
         return ConversionStart::OpenFailed;
     priority(kConversionPlayer, 1);
     wavPath.assignCStr(wavFile);

@@ -42,7 +42,8 @@ public:
     JpegHelper();
     // True when the library exports "JPGToBMPEx".
     bool load(const char* path);
-    // "JPGToBMP" (JPEG path, BMP path); false when the library has no such export.
+    // "JPGToBMP" (JPEG path, BMP path), the names in a form the library opens
+    // (LibraryFileName.h); false when the library has no such export.
     bool convertJpegToBmp(const char* jpegPath, const char* bmpPath) const;
 };
 
@@ -70,8 +71,9 @@ public:
     // "MP3Init"(1), then "MP3SetExternalValues" with the callback and progressCounter at 0.
     bool beginConversions(ConversionProgress progress);
     enum class ConversionStart { Started, DeviceFailed, OpenFailed };
-    // Decodes mp3Path into wavPath on player 1; once started the second status byte turns
-    // non-zero when the whole file is written.
+    // Decodes mp3Path into wavPath on player 1 (the library is given names it can open,
+    // LibraryFileName.h; wavPath keeps the installer's own); once started the second status byte
+    // turns non-zero when the whole file is written.
     ConversionStart startConversion(const char* wavFile, const char* mp3File);
     bool conversionFinished() const { return statusBytes[1] != 0; }
 

@@ -128,6 +128,19 @@ std::int32_t readBmp(const std::uint8_t* data, std::size_t size, BmpImage& image
     return kBmpRead;
 }
 
+std::vector<PaletteColour> colourTable(const BmpImage& image)
+{
+    std::vector<PaletteColour> colours;
+    colours.reserve(image.colourCount);
+    // A bit-field picture with a 40-byte header keeps its three masks before the table.
+    const std::size_t first = image.bitsOffset - std::size_t{image.colourCount} * 4;
+    for (std::uint32_t i = 0; i < image.colourCount; ++i) {
+        const std::uint8_t* entry = image.block.data() + first + std::size_t{i} * 4;
+        colours.push_back({entry[2], entry[1], entry[0]});
+    }
+    return colours;
+}
+
 std::int32_t imageKindOf(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)

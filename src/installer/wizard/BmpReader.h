@@ -49,6 +49,17 @@ struct BmpImage {
     std::uint32_t rows() const;
 };
 
+struct PaletteColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const PaletteColour&) const = default;
+};
+
+// The colours of the picture's colour table in table order, for the logical palette it is drawn
+// with (a display of 256 colours shows them then); empty when the picture has no table.
+std::vector<PaletteColour> colourTable(const BmpImage& image);
+
 // kBmpRead with the picture in image, or a BmpReadCode.
 std::int32_t readBmp(const std::uint8_t* data, std::size_t size, BmpImage& image);
 

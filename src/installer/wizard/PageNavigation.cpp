@@ -69,6 +69,9 @@ void goNext(NavigationState& state, NavigationHost& host, bool skipCurrentStep)
     // The entry being left, where the wizard stays when a step asks it to.
     const std::int32_t left = index;
     bool runStep = !skipCurrentStep;
+    // The finish page left as the last page has run the finish step already: the end of the
+    // sequence does not run it (the plug-in's finish export, the finish actions) a second time.
+    bool finishStepRan = false;
     for (;;) {
         const bool onEntry = index >= 0 && std::size_t(index) < pages.size();
         const std::int32_t leaving = onEntry ? pages[std::size_t(index)].pageType : -1;
@@ -88,12 +91,14 @@ void goNext(NavigationState& state, NavigationHost& host, bool skipCurrentStep)
                 return;
             }
         }
+        finishStepRan = runStep && onEntry && leaving == kFinishPage;
         runStep = true;
         if (std::size_t(index + 1) <= pages.size())
             ++index;
         if (sequenceEnded(pages, index)) {
             host.destroyCurrentPage();
-            host.runStep(kFinishStep);
+            if (!finishStepRan)
+                host.runStep(kFinishStep);
             host.endWizard();
             return;
         }

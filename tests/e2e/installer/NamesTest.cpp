@@ -169,6 +169,26 @@ TEST_F(Names, ASilentRunPlacesEveryNameAsThePackageWritesIt)
     expectInstalledAsWritten(destination_, {L"Einstellungen \u00FC.ini", L"Notizen \u97F3.txt", L"Men\u00FC"});
 }
 
+// A second installation into the same folder finds the installed uninstaller writable and merges
+// into it, with the temporary folder also named outside every code page.
+TEST_F(Names, ASecondSilentRunIntoTheSameFolderSucceeds)
+{
+    nlohmann::json d = description();
+    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst \xE2\x99\xAA.exe";
+    d["uninstaller"] = {{"file", besideTestProgram("uninstaller_standin.exe")}};
+    const fs::path temp = folder_ / L"temp Pr\u00FCfung-\u65E5\u672C";
+    fs::create_directories(temp);
+    const std::wstring setup = writeSetup(d);
+
+    for (int run = 1; run <= 2; ++run) {
+        const InstallerRun result = runInstallerProcess(setup, L"/SILENT", temp.wstring());
+        ASSERT_TRUE(result.finished) << "run " << run;
+        EXPECT_EQ(result.exitCode, 1u) << "run " << run;
+        EXPECT_TRUE(result.boxTexts.empty()) << "run " << run;
+        expectInstalledAsWritten(destination_, {L"uninst \u266A.exe"});
+    }
+}
+
 namespace {
 
 // Page types and controls of a short walk: the destination, the installation and the finish.

@@ -543,3 +543,19 @@ TEST_F(SilentInstall, FinishLaunchesThePreselectedItems)
     std::sort(started.begin(), started.end());
     EXPECT_EQ(started, (std::vector<std::string>{"app.exe", "extra.exe", "readme.exe"}));
 }
+
+// A user variable whose default names the install folder, used in a file's name: the file lands
+// in the folder the variable names, not in a folder called "<InstallDir>".
+TEST_F(SilentInstall, AFileNamedThroughAVariableThatNamesTheInstallFolderLandsThere)
+{
+    nlohmann::json description = package(nlohmann::json::array(
+        {{{"name", "<DataDir>\\records.txt"}, {"hex", hexOf(bytesOf("records"))}}}));
+    description["toc"]["variables"] = {
+        {{"name", "<DataDir>"}, {"kind", 0}, {"source", -1}, {"default", "<InstallDir>\\data"}}};
+
+    const InstallerRun result = run(description, L"/SILENT");
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(readWholeFile((destination_ / "data" / "records.txt").string()), bytesOf("records"));
+}

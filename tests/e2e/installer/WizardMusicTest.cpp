@@ -70,7 +70,20 @@ struct MusicCase {
     int pressDuringRun;
     // The player's calls from start-up to the end, in order (the stand-in has no "MP3Stop").
     const char* calls;
+    // The temporary and the install folder have names the ANSI code page cannot hold: the library,
+    // which opens ANSI names, still finds the music's copy.
+    bool foldersOfNoCodePage = false;
 };
+
+std::string utf8Of(const fs::path& path)
+{
+    const std::wstring wide = path.wstring();
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
 
 class WizardMusic : public ::testing::TestWithParam<MusicCase> {};
 
@@ -79,11 +92,13 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
     const MusicCase& c = GetParam();
     const fs::path folder = fs::temp_directory_path() / (std::string("dravell_music_") + c.name);
     fs::remove_all(folder);
-    fs::create_directories(folder / "temp");
+    const fs::path temp = folder / (c.foldersOfNoCodePage ? L"temp Pr\u00FCfung-\u65E5\u672C" : L"temp");
+    const fs::path destination = folder / (c.foldersOfNoCodePage ? L"Pr\u00FCfung-\u65E5\u672C" : L"dest");
+    fs::create_directories(temp);
     const fs::path log = folder / "music.log";
 
     nlohmann::json d;
-    d["toc"]["settings"]["installDir"] = (folder / "dest").string();
+    d["toc"]["settings"]["installDir"] = utf8Of(destination);
     d["toc"]["settings"]["productName"] = "Music";
     d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines()}}};
     d["templates"] = pages();
@@ -102,7 +117,7 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
     bool playingOnFirstPage = false;
     bool pressed = false;
     const WizardWalk walk = walkWizard(
-        setup.wstring(), L"", (folder / "temp").wstring(),
+        setup.wstring(), L"", temp.wstring(),
         [&](const PageSeen& page, std::size_t) {
             if (page.caption == L"First page")
                 playingOnFirstPage = fileText(log).find("MP3Play(0)") != std::string::npos;
@@ -123,8 +138,9 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
         EXPECT_TRUE(walk.boxes.empty()) << "nothing is said";
         EXPECT_EQ(walk.pages.back().caption, L"Setup finished");
         EXPECT_EQ(walk.exitCode, 1u);
+        EXPECT_TRUE(fs::exists(destination / "a.txt"));
     }
-    EXPECT_TRUE(fs::is_empty(folder / "temp")) << "the music's copy and the library's copy are deleted";
+    EXPECT_TRUE(fs::is_empty(temp)) << "the music's copy and the library's copy are deleted";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
@@ -138,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"backDuringRun", kBack,
                   "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) "},
         MusicCase{"nextDuringRun", kNext,
-                  "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) "}),
+                  "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) "},
+        MusicCase{"foldersOfNoCodePage", 0,
+                  "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) ", true}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "WizardDriver.h"
 
 #include "PackageBuilder.h"
+#include "installer/install/win/StandinLog.h"
 #include "installer/system/win/BesideTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,28 @@ TEST_F(WizardFinishPage, BackEndsTheWizardWithTheInstallationDone)
     ASSERT_TRUE(walk.finished);
     EXPECT_EQ(walk.exitCode, 1u);
     EXPECT_EQ(installed().size(), 2u);
+}
+
+// Finish on the last page ends the wizard with the finish step: its action runs once, not once
+// for the page and once more for the end of the sequence.
+TEST_F(WizardFinishPage, FinishRunsTheFinishStepOnce)
+{
+    constexpr int kRunProgramAction = 6;
+    constexpr int kFinishStep = 13;
+    const StandinLog log((folder_ / "starts.log").string());
+    nlohmann::json d = description();
+    d["toc"]["stageActions"] = {{{"type", kRunProgramAction},
+                                 {"text1", besideTestProgram("program_standin.exe")},
+                                 {"text2", "finish"},
+                                 {"step", kFinishStep}}};
+    const WizardWalk walk = walkWizard(writeSetup(d), L"", tempFolder(), [](const PageSeen& page, std::size_t) {
+        return page.caption == L"Installing" ? 0 : kNext;
+    }, [](const BoxSeen&) { return IDOK; });
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    EXPECT_EQ(walk.exitCode, 1u);
+    ASSERT_FALSE(walk.pages.empty());
+    EXPECT_EQ(walk.pages.back().caption, L"Setup finished");
+    EXPECT_EQ(log.starts().size(), 1u);
 }
 
 struct CancelCase {

@@ -255,6 +255,7 @@ struct SelectionCase {
     std::int32_t installationType;
     std::vector<bool> choices;
     std::vector<std::string> installed;
+    bool silent = false;
 };
 
 class Selection : public FileInstallTest, public ::testing::WithParamInterface<SelectionCase> {};
@@ -279,8 +280,11 @@ TEST_P(Selection, RecordsFollowTheInstallationTypeAndComponents)
     gPackageToc.installationType = c.installationType;
     for (bool checked : c.choices)
         gPackageToc.componentChoices.push_back({checked, ByteString()});
+    gFlags.silent = c.silent;
 
-    ASSERT_TRUE(installFiles());
+    const bool walked = installFiles();
+    gFlags.silent = false;
+    ASSERT_TRUE(walked);
     EXPECT_EQ(filesBelow(destination), c.installed);
 }
 
@@ -291,6 +295,9 @@ const SelectionCase kSelectionCases[] = {
     {"CustomByComponents", {10}, kCustomInstallation, {false, true, true}, {"custom.txt", "typical.txt"}},
     {"CustomComponentBeyondTheChoices", {10}, kCustomInstallation, {true}, {"minimal.txt"}},
     {"CustomWithoutSavedChoicesTakesTypical", {10}, kCustomInstallation, {}, {"minimal.txt", "typical.txt"}},
+    {"SilentRunIgnoresTypeAndComponents", {9, 10}, kCustomInstallation, {false, false, false},
+     {"custom.txt", "minimal.txt", "typical.txt"}, true},
+    {"SilentRunIgnoresAMinimalType", {9}, kMinimalInstallation, {}, {"custom.txt", "minimal.txt", "typical.txt"}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, Selection, ::testing::ValuesIn(kSelectionCases),

@@ -1,5 +1,5 @@
-// Install paths from record names: variables replaced once, doubled backslashes, components that
-// could leave the folder.
+// Install paths from record names: variables replaced in full passes, doubled backslashes,
+// components that could leave the folder.
 #include "installer/install/InstallName.h"
 
 #include "installer/variables/VariableApi.h"
@@ -38,15 +38,29 @@ TEST(InstallName, FolderIsEverythingBeforeTheLastSeparator)
     EXPECT_EQ(folderOf("a.txt"), "");
 }
 
-TEST(InstallName, InsertedValuesAreNotExpandedAgain)
+TEST(InstallName, PackedFileNamesTakeTwoFullPassesBesideFilesOne)
 {
     const CleanVariableState clean;
-    gInstallerContext.userName = ByteString("<Secret>");
-    gPackageToc.installDir = ByteString("X:\\App\\");
-    setVariableText("<Product>", "<Secret>Tool");
-    setVariableText("<Secret>", "LEAKED");
+    gInstallerContext.userName = ByteString("Ana");
+    gPackageToc.installDir = ByteString("X:\\App");
+    setVariableText("<DataDir>", "<InstallDir>\\data");
     setVariableText("<Edition>", "Home");
-    EXPECT_EQ(expandNameOnce("<InstallDir>\\<Product>\\<UserName>\\<Edition>\\<Secret>.txt"),
-              "X:\\App\\<Secret>Tool\\<Secret>\\Home\\LEAKED.txt");
-    EXPECT_EQ(expandNameOnce("X:\\<Unknown>\\a<b<Edition>>"), "X:\\<Unknown>\\a<bHome>");
+    setVariableText("<Nested>", "<Deeper>");
+    setVariableText("<Deeper>", "<Deepest>");
+    struct Case {
+        const char* text;
+        int passes;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        // A user variable whose value names a built-in name: the second pass replaces it.
+        {"<DataDir>\\f.txt", kPackedFileNamePasses, "X:\\App\\data\\f.txt"},
+        {"<DataDir>\\f.txt", kBesideFileNamePasses, "<InstallDir>\\data\\f.txt"},
+        {"<InstallDir>\\<UserName>\\<Edition>.txt", kPackedFileNamePasses, "X:\\App\\Ana\\Home.txt"},
+        // Names nobody defines stay; a value still naming a variable after two passes stays too.
+        {"X:\\<Unknown>\\a<b<Edition>>", kPackedFileNamePasses, "X:\\<Unknown>\\a<bHome>"},
+        {"<Nested>", kPackedFileNamePasses, "<Deepest>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expandName(c.text, c.passes), c.expanded) << c.text << ", " << c.passes << " passes";
 }

@@ -119,6 +119,36 @@ TEST(BmpReader, GoodPicturesAreReadWithTheirTableAndPixels)
     }
 }
 
+TEST(BmpReader, TheColourTableGivesThePaletteInTableOrderAsRedGreenBlue)
+{
+    BmpFields pal4;
+    pal4.bitCount = 4;
+    pal4.tableEntries = 16;
+    pal4.pixelBytes = 8;
+    std::vector<std::uint8_t> file = makeBmp(pal4);
+    const std::size_t entry1 = 14 + 40 + 4; // stored blue, green, red, reserved
+    file[entry1] = 0x10;
+    file[entry1 + 1] = 0x20;
+    file[entry1 + 2] = 0x30;
+    BmpImage image;
+    ASSERT_EQ(read(file, image), kBmpRead);
+    const std::vector<PaletteColour> colours = colourTable(image);
+    ASSERT_EQ(colours.size(), 16u);
+    EXPECT_EQ(colours[0], (PaletteColour{0, 0, 0}));
+    EXPECT_EQ(colours[1], (PaletteColour{0x30, 0x20, 0x10}));
+    EXPECT_EQ(colours[15], (PaletteColour{15, 15, 15}));
+
+    BmpFields fields32;
+    fields32.bitCount = 32;
+    fields32.compression = 3;
+    fields32.tableEntries = 3;
+    fields32.pixelBytes = 32;
+    for (const BmpFields& f : {BmpFields{}, fields32}) {
+        ASSERT_EQ(read(makeBmp(f), image), kBmpRead);
+        EXPECT_TRUE(colourTable(image).empty()) << f.bitCount << "-bit pictures have no palette";
+    }
+}
+
 TEST(BmpReader, FilesThatLieAboutTheirSizesAreRefused)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "installer/install/ListedPaths.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/win/InstallerMessageBox.h"
+#include "installer/system/LibraryFileName.h"
 #include "installer/text/win/TextConversion.h"
 #include "installer/text/win/WideName.h"
 
@@ -70,7 +71,10 @@ bool convertJpegFiles()
             ByteString status = gLanguageTexts[kConvertingStatus];
             gInstallView.statusLine((std::string(status.cStr()) + " " + path).c_str());
         }
-        if (!convert || convert(path.c_str(), target.c_str(), jpegProgress, jpegError) <= 0)
+        // The library opens names in the ANSI code page.
+        ByteString jpegName = libraryFileName(path.c_str(), false);
+        ByteString bmpName = libraryFileName(target.c_str(), true);
+        if (!convert || convert(jpegName.cStr(), bmpName.cStr(), jpegProgress, jpegError) <= 0)
             return false;
         addListEntry(target.c_str(), gUninstallLog.files);
         if (gPackageToc.extractorMode)

@@ -64,11 +64,13 @@ int getFileDescription(const char* path, std::uint32_t* translation, ByteString*
     if (translation)
         *translation = first;
     if (description) {
+        // The resource holds the text in UTF-16: read as such, it reaches UTF-8 whole, where the
+        // ANSI reading would lose every character outside the code page.
         ByteString query = fileDescriptionQuery(first);
-        char* text = nullptr;
+        wchar_t* text = nullptr;
         UINT textLength = 0;
-        if (VerQueryValueA(data.data(), query.cStr(), reinterpret_cast<void**>(&text), &textLength) && text)
-            description->assignCStr(text);
+        if (VerQueryValueW(data.data(), WideName(query), reinterpret_cast<void**>(&text), &textLength) && text)
+            *description = utf8FromWide(text);
         else
             description->assignCStr("");
     }

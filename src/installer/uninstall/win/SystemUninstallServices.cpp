@@ -111,17 +111,18 @@ void removeWininitDelete(const std::string& path)
 std::string whyNotWritable(const std::string& path)
 {
     // A read-only file is written all the same: the attribute is cleared for the write.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const WideName name(path);
+    const DWORD attributes = GetFileAttributesW(name);
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly)
-        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        SetFileAttributesW(name, attributes & ~FILE_ATTRIBUTE_READONLY);
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     if (readOnly)
-        SetFileAttributesA(path.c_str(), attributes);
+        SetFileAttributesW(name, attributes);
     if (error == ERROR_SUCCESS)
         return std::string();
     ByteString message = systemErrorMessage(error);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +76,53 @@ std::int32_t imageHeight(const BmpImage& image)
     return static_cast<std::int32_t>(image.rows());
 }
 
+// The logical palette of a picture's colour table, selected and realised in a device context
+// while the picture is drawn there, then taken out and deleted.
+class DrawingPalette {
+public:
+    DrawingPalette(HDC dc, const BmpImage& image) : dc_(dc)
+    {
+        const std::vector<PaletteColour> colours = colourTable(image);
+        if (colours.empty())
+            return;
+        std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY));
+        auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+        logical->palVersion = 0x300;
+        logical->palNumEntries = static_cast<WORD>(colours.size());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            logical->palPalEntry[i] = PALETTEENTRY{colours[i].red, colours[i].green, colours[i].blue, 0};
+        palette_ = CreatePalette(logical);
+        failed_ = palette_ == nullptr;
+        if (palette_) {
+            previous_ = SelectPalette(dc_, palette_, FALSE);
+            RealizePalette(dc_);
+        }
+    }
+    ~DrawingPalette()
+    {
+        if (!palette_)
+            return;
+        if (previous_)
+            SelectPalette(dc_, previous_, FALSE);
+        DeleteObject(palette_);
+    }
+    DrawingPalette(const DrawingPalette&) = delete;
+    DrawingPalette& operator=(const DrawingPalette&) = delete;
+    // The picture has a colour table and no palette could be made of it.
+    bool failed() const { return failed_; }
+
+private:
+    HDC dc_;
+    HPALETTE palette_ = nullptr;
+    HPALETTE previous_ = nullptr;
+    bool failed_ = false;
+};
+
 bool drawImage(HDC dc, const BmpImage& image, const PixelRect& to)
 {
+    const DrawingPalette palette(dc, image);
+    if (palette.failed())
+        return false;
     SetStretchBltMode(dc, COLORONCOLOR);
     return StretchDIBits(dc, to.x, to.y, to.width, to.height, 0, 0, image.info.width, imageHeight(image),
                          image.block.data() + image.bitsOffset, infoOf(image), DIB_RGB_COLORS, SRCCOPY) != 0;
@@ -260,6 +306,19 @@ ByteString slideshowPath(std::size_t n)
     return path;
 }
 
+// The first bytes of a file, at most size; how many were read (0 when it cannot be opened).
+std::size_t readFileHead(const char* path, std::uint8_t* head, std::size_t size)
+{
+    HANDLE file = CreateFileW(WideName(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD got = 0;
+    if (!ReadFile(file, head, static_cast<DWORD>(size), &got, nullptr))
+        got = 0;
+    CloseHandle(file);
+    return got;
+}
+
 bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
 {
     HANDLE file = CreateFileW(WideName(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -386,11 +445,7 @@ void measureSlideshow()
         ByteString path = slideshowPath(n);
         std::uint8_t head[kBmpFileHeaderSize + kBmpInfoHeaderSize];
         std::int32_t width = 0, height = 0;
-        FILE* file = std::fopen(path.cStr(), "rb");
-        if (!file)
-            continue;
-        const std::size_t got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
+        const std::size_t got = readFileHead(path.cStr(), head, sizeof head);
         if (!readBmpSize(head, got, width, height))
             continue;
         if (height < 0)

@@ -30,10 +30,13 @@ public:
     StandinLog(const StandinLog&) = delete;
     StandinLog& operator=(const StandinLog&) = delete;
 
-    std::vector<StandinStart> starts() const
+    std::vector<StandinStart> starts() const { return startsIn(path_); }
+
+    // The starts logged in a file of the log's form (a copy of it taken along the way).
+    static std::vector<StandinStart> startsIn(const std::string& path)
     {
         std::vector<StandinStart> result;
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         for (std::string line; std::getline(in, line);) {
             const std::size_t first = line.find('|');
             const std::size_t last = line.rfind('|');

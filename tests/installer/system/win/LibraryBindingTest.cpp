@@ -1,4 +1,5 @@
 #include "installer/system/LibraryBinding.h"
+#include "installer/system/LibraryFileName.h"
 
 #include "installer/system/win/BesideTestProgram.h"
 #include "installer/text/TempFolder.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +43,70 @@ TEST(LibraryBindingTest, ImageLibraryConvertsAndItsCopyIsDeletedWhenUnloaded)
         EXPECT_EQ(helper.entry("JPGToBMP"), nullptr);
         EXPECT_FALSE(std::filesystem::exists(copy));
     }
+}
+
+// A folder whose name the ANSI code page cannot hold ("Prüfung-日本") and a file in it.
+std::wstring wideOf(const std::string& utf8)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+// What a library that opens ANSI names reads under the name it is given.
+std::string readThroughAnsiName(const std::string& ansi)
+{
+    std::string bytes;
+    if (FILE* in = std::fopen(ansi.c_str(), "rb")) {
+        char buffer[256];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+TEST(LibraryBindingTest, LibrariesAreGivenNamesTheyCanOpenWhateverTheFolderIsCalled)
+{
+    TempFolder folder;
+    const std::string base = folder.path().string();
+    const char* const names[] = {"plain\\page.jpg", "Pr\xC3\xBC" "fung\\Seite.jpg",
+                                 "Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC\\\xE9\x9F\xB3.jpg"};
+    for (const char* name : names) {
+        const std::string path = base + "\\" + name;
+        std::filesystem::create_directories(std::filesystem::path(wideOf(path)).parent_path());
+        std::ofstream(std::filesystem::path(wideOf(path)), std::ios::binary) << "content of " << name;
+        ByteString given = libraryFileName(path.c_str(), false);
+        EXPECT_EQ(readThroughAnsiName(given.cStr()), std::string("content of ") + name) << name;
+
+        // A file the library is to write exists already under the name it is given.
+        const std::string written = path + ".bmp";
+        ByteString target = libraryFileName(written.c_str(), true);
+        if (FILE* out = std::fopen(target.cStr(), "wb")) {
+            std::fputs("written", out);
+            std::fclose(out);
+        }
+        std::ifstream back(std::filesystem::path(wideOf(written)), std::ios::binary);
+        std::string text;
+        std::getline(back, text);
+        EXPECT_EQ(text, "written") << name;
+    }
+}
+
+TEST(LibraryBindingTest, TheImageLibraryConvertsInAFolderOfNoCodePage)
+{
+    TempFolder folder;
+    JpegHelper helper;
+    ASSERT_TRUE(helper.load(copyOf(folder, "image_library_standin.dll").c_str()));
+    const std::string place = folder.path().string() + "\\Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC";
+    std::filesystem::create_directories(std::filesystem::path(wideOf(place)));
+    const std::string jpeg = place + "\\\xE9\x9F\xB3.jpg";
+    std::ofstream(std::filesystem::path(wideOf(jpeg)), std::ios::binary) << "\xFF\xD8 picture";
+    const std::string bmp = place + "\\\xE9\x9F\xB3.bmp";
+    ASSERT_TRUE(helper.convertJpegToBmp(jpeg.c_str(), bmp.c_str()));
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(wideOf(bmp))), 10u);
 }
 
 TEST(LibraryBindingTest, MusicLibraryNeedsEveryFunctionButStop)

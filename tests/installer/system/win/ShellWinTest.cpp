@@ -218,6 +218,14 @@ TEST(VersionResourceTest, ReadsTheFixedVersionAndDescription)
     EXPECT_EQ(getFileDescription(fixture.c_str(), nullptr, nullptr), 1);
 }
 
+TEST(VersionResourceTest, ADescriptionOutsideAsciiArrivesAsUtf8)
+{
+    const std::string fixture = besideTestProgram("version_non_ascii_description.exe");
+    ByteString description;
+    ASSERT_EQ(getFileDescription(fixture.c_str(), nullptr, &description), 1);
+    EXPECT_EQ(str(description), "Pr\xC3\xBC" "fprogramm f\xC3\xBCr Versionen \xE2\x82\xAC");
+}
+
 TEST(VersionResourceTest, MissingInformation)
 {
     const std::string withoutDescription = besideTestProgram("version_without_description.exe");

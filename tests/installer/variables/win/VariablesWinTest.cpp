@@ -241,4 +241,30 @@ TEST(VariablesWinTest, SystemFiguresAndUpperCasing)
     EXPECT_TRUE(conditionHolds(&record));
 }
 
+// "Contains" upper-cases characters, not the bytes of their UTF-8 form: names of any script
+// match a component or language condition written in another case.
+TEST(VariablesWinTest, ContainsMatchesNonAsciiTextsInAnyCase)
+{
+    CleanVariableState state;
+    struct Case {
+        const char* left;
+        const char* right;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"\"Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC\"", "\"PR\xC3\x9C" "F\"", true},
+        {"\"\xC3\x84rger \xC5\x93uvre\"", "\"\xC3\xA4RGER \xC5\x92UVRE\"", true},
+        {"\"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\"", "\"\xD0\xBC\xD0\x9E\xD0\xA1\"", true},
+        {"\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\"", "\"\xE6\x9C\xAC\"", true},
+        {"\"Pr\xC3\xBC" "fung\"", "\"PRUF\"", false},
+        {"\"abc\"", "\"\xC3\xBC\"", false},
+    };
+    for (const Case& c : cases) {
+        ConditionRecord record;
+        record.osFlags = kConditionAnyOs;
+        record.comparisons.push_back({ByteString(c.left), kCompareContains, ByteString(c.right)});
+        EXPECT_EQ(conditionHolds(&record), c.holds) << c.left << " contains " << c.right;
+    }
+}
+
 } // namespace

@@ -157,6 +157,26 @@ TEST_F(BackgroundWindowTest, PageImageAnchoredFromTheRightIsReadOnceAndKeptForRe
     EXPECT_NE(pixel(kWidth - 46, 30), RGB(255, 255, 0));
 }
 
+TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
+{
+    const std::vector<COLORREF> palette = {RGB(0, 0, 0), RGB(200, 30, 60), RGB(20, 180, 90), RGB(250, 240, 10)};
+    for (const int bits : {8, 4}) {
+        const std::string path = tempPath(("indexed" + std::to_string(bits) + ".bmp").c_str());
+        // Columns of entries 1, 2 and 3, ten pixels each.
+        writeIndexedBmp(path, 30, 20, bits, palette, [](int x, int) { return 1 + x / 10; });
+        usePageImage(path);
+        gBackgroundStyle.imageX = 50;
+        gBackgroundStyle.imageY = 40;
+        ASSERT_TRUE(drawBackground(window_)) << bits;
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(pixel(50 + column * 10, 40), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
+            EXPECT_EQ(pixel(59 + column * 10, 59), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
+        }
+        EXPECT_EQ(pixel(80, 40), pixel(200, 40)) << "nothing beside the picture";
+        releaseBackgroundPicture();
+    }
+}
+
 TEST_F(BackgroundWindowTest, TiledImageCoversTheWholeBackground)
 {
     const std::string path = tempPath("tile.bmp");
@@ -295,6 +315,41 @@ TEST_F(BackgroundWindowTest, SlideshowAdvancesWithTheProgressAndHoldsItsMinimumT
     gPackageToc.slideshowPaths.clear();
     gSlideshowSettings = savedSlideshow;
     gInstallRun = InstallRunState();
+}
+
+// Slides in a folder whose name the ANSI code page cannot hold (a temporary folder under such a
+// name) are measured for the slideshow's area and shown.
+TEST_F(BackgroundWindowTest, SlidesInAFolderOfNoCodePageAreMeasuredAndShown)
+{
+    const std::string folder = tempPath("Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC");
+    ASSERT_TRUE(CreateDirectoryW(wideOfUtf8(folder).c_str(), nullptr));
+    const std::string slides[] = {folder + "\\\xE9\x9F\xB3 1.bmp", folder + "\\\xE9\x9F\xB3 2.bmp"};
+    writeBmp(slides[0], 40, 30, [](int, int) { return RGB(255, 0, 0); });
+    writeBmp(slides[1], 60, 20, [](int, int) { return RGB(0, 255, 0); });
+    const auto savedPaths = gPackageToc.slideshowPaths;
+    const SlideshowSettings savedSlideshow = gSlideshowSettings;
+    const InstallView savedView = gInstallView;
+    gPackageToc.slideshowPaths = {ByteString(slides[0].c_str()), ByteString(slides[1].c_str())};
+    gSlideshowSettings = SlideshowSettings{};
+    gSlideshowSettings.area = 1;
+    gSlideshowSettings.alignment = 1;
+
+    ASSERT_TRUE(drawBackground(window_));
+    attachSlideshow(window_);
+    gInstallView.measureSlideshow();
+    EXPECT_EQ(gSlideshowSettings.largestWidth, 60);
+    EXPECT_EQ(gSlideshowSettings.largestHeight, 30);
+    gInstallView.showSlide(0);
+    EXPECT_EQ(pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(39, 29), RGB(255, 0, 0));
+    finishSlideshow(window_);
+
+    gInstallView = savedView;
+    gSlideshowSettings = savedSlideshow;
+    gPackageToc.slideshowPaths = savedPaths;
+    for (const std::string& slide : slides)
+        DeleteFileW(wideOfUtf8(slide).c_str());
+    RemoveDirectoryW(wideOfUtf8(folder).c_str());
 }
 
 } // namespace
