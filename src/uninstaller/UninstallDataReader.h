@@ -190,6 +190,25 @@ inline Data parsePlain(const std::string& plain)
     return data;
 }
 
+// Text k of the language block (0 the uninstaller's caption, 1 its question, ...): big-endian
+// LANGID, count, then per text its number, length and bytes. Empty when the block has no such
+// text or does not hold together.
+inline std::string languageText(const Data& data, std::uint32_t k)
+{
+    try {
+        Cursor in(data.languageBlock);
+        in.be32();
+        for (std::uint32_t count = in.be32(); count > 0; --count) {
+            const std::uint32_t number = in.be32();
+            std::string text = in.take(in.be32());
+            if (number == k)
+                return text;
+        }
+    } catch (const std::runtime_error&) {
+    }
+    return std::string();
+}
+
 inline Data parseScrambled(const std::string& stored)
 {
     return parsePlain(unscrambleOnce(unscrambleOnce(stored)));

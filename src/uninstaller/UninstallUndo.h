@@ -29,7 +29,13 @@ struct UndoOutcome {
     // registry).
     std::vector<std::string> notUndone;
 
+    // The registry was left as it was because files stayed.
+    bool registryKept = false;
+
     bool complete() const { return notUndone.empty(); }
 };
 
-UndoOutcome undoUninstallData(const uninstall_reader::Data& data);
+// With keepRegistryWhenFilesStay, a file or folder that could not be removed (a program still
+// runs from it) leaves the registry as it is: the installation stays listed among the installed
+// programs, with its uninstaller, so that it can be removed again later.
+UndoOutcome undoUninstallData(const uninstall_reader::Data& data, bool keepRegistryWhenFilesStay = false);

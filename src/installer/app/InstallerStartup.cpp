@@ -1,6 +1,7 @@
 #include "InstallerStartup.h"
 
 #include "CoreHooks.h"
+#include "DamagedPackage.h"
 #include "ExpandProductStrings.h"
 #include "InitializeInstaller.h"
 #include "InstallerExit.h"
@@ -162,6 +163,8 @@ int runInstaller(HINSTANCE instance)
     }
     initFolderVariables();
     presetVariableValues();
+    if (!packageIsWhole())
+        return leaveStartUp();
     if (gPackageToc.silentRunNeedsLicense && gFlags.silent && !gFlags.acceptLicense)
         return leaveStartUp();
     setupResourceDir(gPackageToc.runFromFolderMode != 0);

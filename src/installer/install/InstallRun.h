@@ -81,6 +81,9 @@ struct InstallRunState {
     std::set<std::string> backupNames;
     // Folders made (or found) and found writable in this run: each is made and probed once.
     std::set<std::string> readyFolders;
+    // The folders the committed uninstall data lists, newest last: a rollback after the commit
+    // removes those its uninstaller left empty (the uninstaller's own folder among them).
+    std::vector<std::string> committedFolders;
 };
 
 // The names of the operations nobody has connected (empty when the run can start).

@@ -31,19 +31,16 @@ void replaceEscapes(ByteString& text)
 
 } // namespace
 
-bool readLanguageSet(const PackageSource& file, const ByteString& header, std::uint32_t index, LanguageSet& set)
+bool readLanguageSetAt(const PackageSource& file, std::uint64_t offset, LanguageSet& set, std::uint64_t& next)
 {
-    if (index >= headerField(header, kHeaderFieldLanguageSetCount))
-        return false;
-    PackageTableReader sets(file, headerField(header, kHeaderFieldFirstLanguageSet));
+    PackageTableReader sets(file, offset);
     std::uint32_t size = 0;
-    for (std::uint32_t skipped = 0; skipped < index; ++skipped)
-        if (!sets.readBE32(size) || !sets.skip(size))
-            return false;
     if (!sets.readBE32(size))
         return false;
-
-    PackageTableReader reader(file, sets.position(), sets.position() + size);
+    const std::uint64_t end = sets.position() + size;
+    if (end > file.size())
+        return false;
+    PackageTableReader reader(file, sets.position(), end);
     std::uint32_t languageNumber = 0, langId = 0;
     LanguageSet read;
     ByteString table;
@@ -56,7 +53,21 @@ bool readLanguageSet(const PackageSource& file, const ByteString& header, std::u
     read.langId = static_cast<std::uint16_t>(langId);
     read.lines = splitLines(table);
     set = std::move(read);
+    next = end;
     return true;
+}
+
+bool readLanguageSet(const PackageSource& file, const ByteString& header, std::uint32_t index, LanguageSet& set)
+{
+    if (index >= headerField(header, kHeaderFieldLanguageSetCount))
+        return false;
+    PackageTableReader sets(file, headerField(header, kHeaderFieldFirstLanguageSet));
+    std::uint32_t size = 0;
+    for (std::uint32_t skipped = 0; skipped < index; ++skipped)
+        if (!sets.readBE32(size) || !sets.skip(size))
+            return false;
+    std::uint64_t next = 0;
+    return readLanguageSetAt(file, sets.position(), set, next);
 }
 
 void applyLanguageSet(const LanguageSet& set, const std::function<void(ByteString&)>& expand,

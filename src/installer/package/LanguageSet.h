@@ -25,6 +25,10 @@ struct LanguageSet {
     std::vector<ByteString> lines;
 };
 
+// Reads the set that starts at offset; next receives where the set after it begins. False when
+// the set does not lie whole inside the file or its table fails a scramble check.
+bool readLanguageSetAt(const PackageSource& file, std::uint64_t offset, LanguageSet& set, std::uint64_t& next);
+
 // Reads set index (counted from 0) of the header's language sets; false when the index is not one
 // of the sets, a set does not lie whole inside the file or its table fails a scramble check.
 bool readLanguageSet(const PackageSource& file, const ByteString& header, std::uint32_t index, LanguageSet& set);

@@ -76,7 +76,7 @@ ByteString osRequiredText(const SystemRequirements& r)
         else if (r.ntMajor == 5 && r.ntMinor == 1)
             text.appendCStr("XP");
         else if (r.ntMajor == 5)
-            ;
+            text.appendCStr("2003");
         else if (r.ntMajor == 6)
             text.appendCStr("Vista");
         else {

@@ -174,20 +174,27 @@ void ReportWriter::diskSpace()
     const std::uint32_t at = report_.empty() ? 0 : report_.length() + 2;
     add(ByteString(kDiskPlaceholder));
     bool enough = false;
-    for (const DriveSpace& drive : facts_.fixedDrives()) {
-        ByteString l("    ");
-        l.append(drive.root);
-        l.appendChar('\t');
-        l.append(sizeText(drive.availableBytes));
-        add(l);
-        if (drive.availableBytes >= in_.bytesRequired)
-            enough = true;
+    bool known = true;
+    try {
+        for (const DriveSpace& drive : facts_.fixedDrives()) {
+            ByteString l("    ");
+            l.append(drive.root);
+            l.appendChar('\t');
+            l.append(sizeText(drive.availableBytes));
+            add(l);
+            if (drive.availableBytes >= in_.bytesRequired)
+                enough = true;
+        }
+    } catch (...) {
+        // The drives could not be listed: the line says the space needed and that the answer is
+        // unknown, never the placeholder.
+        known = false;
     }
     ByteString diskLine(text(kTextDiskSpace));
     diskLine.appendCStr("\t\t");
     diskLine.append(sizeText(in_.bytesRequired));
     diskLine.appendChar('\t');
-    diskLine.append(status(enough ? CheckStatus::met : CheckStatus::notMet));
+    diskLine.append(status(!known ? CheckStatus::unknown : enough ? CheckStatus::met : CheckStatus::notMet));
     report_.erase(at, static_cast<std::uint32_t>(std::char_traits<char>::length(kDiskPlaceholder)));
     report_.insertCStr(diskLine.cStr(), at);
 }

@@ -102,6 +102,15 @@ void restoreAsideFiles()
     gInstallRun.asideFiles.clear();
 }
 
+// Newest first, so that a folder goes before the folder that holds it.
+void removeEmptyFolders(const std::vector<std::string>& folders)
+{
+    UninstallServices& services = uninstallServices();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (services.removeEmptyFolder)
+            services.removeEmptyFolder(*folder);
+}
+
 // The rollback of a package without an uninstaller (or an update): the logged files go, but a
 // file that was there before gets its old content back, from where the run moved it aside or
 // else from its backup; the folders the run created go when they are empty.
@@ -125,11 +134,7 @@ void undoDirectly()
     // The backup copies were made by this run.
     for (const auto& [file, backup] : backups)
         fs.remove(backup);
-    const std::vector<std::string> folders = listEntries(gUninstallLog.directories);
-    UninstallServices& services = uninstallServices();
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-        if (services.removeEmptyFolder)
-            services.removeEmptyFolder(*folder);
+    removeEmptyFolders(listEntries(gUninstallLog.directories));
     gUninstallLog.files = ByteString();
     gUninstallLog.directories = ByteString();
     gUninstallLog.backupText = ByteString();
@@ -217,8 +222,10 @@ bool commitUninstallData(OpaqueHandle owner)
     // an uninstaller that cannot be written still finds everything the run did.
     const bool copied = !templatePath.empty() && fs.copy(templatePath.cStr(), path.cStr());
     ByteString data;
-    if (copied)
+    if (copied) {
+        gInstallRun.committedFolders = listEntries(gUninstallLog.directories);
         buildUninstallData(data);
+    }
     if (!copied || !appendDataTo(path.cStr(), data)) {
         fs.remove(path.cStr());
         ByteString text = gLanguageTexts[kUninstallerNotWrittenText];
@@ -266,6 +273,7 @@ int rollbackOnExit()
             undoDirectly();
     } else if (gUninstallLog.committed) {
         runSilentlyAndDelete(uninstallerPath().cStr());
+        removeEmptyFolders(gInstallRun.committedFolders);
     } else {
         undoThroughTemplate();
     }

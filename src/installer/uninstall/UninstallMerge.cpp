@@ -1,6 +1,7 @@
 #include "installer/uninstall/UninstallMerge.h"
 
 #include "installer/install/InstallFileSystem.h"
+#include "installer/install/InstallRun.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/UninstallLists.h"
 #include "installer/uninstall/RegistryTrees.h"
@@ -212,7 +213,9 @@ MergeOutcome mergeIntoPlainData(ByteString& plain)
     appendRange(merged, body, at.backupsEnd, at.filesEnd);
     appendNewestFirst(merged, listEntries(gUninstallLog.files), false);
     appendRange(merged, body, at.filesEnd, at.directoriesEnd);
-    appendNewestFirst(merged, listEntries(gUninstallLog.directories), false);
+    const std::vector<std::string> folders = listEntries(gUninstallLog.directories);
+    appendNewestFirst(merged, folders, false);
+    gInstallRun.committedFolders.insert(gInstallRun.committedFolders.end(), folders.begin(), folders.end());
     appendRange(merged, body, at.directoriesEnd, at.registryEnd);
     for (ByteString* list : {&gUninstallLog.shared, &gUninstallLog.backupText, &gUninstallLog.files,
                              &gUninstallLog.directories})

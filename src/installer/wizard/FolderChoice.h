@@ -10,6 +10,9 @@ constexpr std::uint32_t kFolderBufferSize = 260;
 // What the user may type into the destination and group edits; both fit the buffer, the
 // destination with the backslash it gets when it is kept.
 constexpr std::uint32_t kDestinationEditLimit = kFolderBufferSize - 2;
+// The destination edit takes more than fits, so that a longer folder pasted into it is refused
+// in words rather than cut without a word.
+constexpr std::uint32_t kDestinationEditRoom = 4 * kFolderBufferSize;
 constexpr std::uint32_t kGroupEditLimit = 210;
 
 // A folder chosen by browsing: a trailing backslash and, unless the package says otherwise, the

@@ -30,6 +30,10 @@ DestinationCheck checkDestination(const ByteString& path, std::uint64_t bytesReq
         check.problem = kEmptyDestination;
         return check;
     }
+    if (withoutTrailingSeparators(path).length() > kDestinationEditLimit) {
+        check.problem = kDestinationTooLong;
+        return check;
+    }
     if (path.length() < 2) {
         check.problem = kBadDestination;
         return check;

@@ -2,6 +2,7 @@
 // The checks of what the user typed as the destination folder and as the program group, and
 // the forms in which the two are kept.
 #include "installer/text/ByteString.h"
+#include "installer/wizard/FolderChoice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,12 @@ struct DriveQueries {
     std::function<DriveKind(const ByteString& root)> kind;
     std::function<std::uint64_t(const ByteString& root)> freeBytes;
 };
+
+// The refusal of a destination that does not fit the folder buffer with its final backslash
+// (longer than kDestinationEditLimit): no language text has it, the page says it in words.
+constexpr std::size_t kDestinationTooLong = static_cast<std::size_t>(-1);
+constexpr const char* kDestinationTooLongText =
+    "The destination folder is too long: a folder of at most 258 characters can be used. Please choose a shorter one.";
 
 struct DestinationCheck {
     // The language text of the refusal; 0 when the destination may be used.

@@ -33,6 +33,8 @@ constexpr int kNotRemoved = 0;
 struct Options {
     bool silent = false;
     bool noRemove = false;
+    // The installer that runs this program has asked the user already.
+    bool confirmed = false;
     // Set in the temporary copy: the first process, its two outcome events, its program file.
     HANDLE firstProcess = nullptr;
     HANDLE removedEvent = nullptr;
@@ -63,6 +65,8 @@ Options parseOptions()
             options.silent = true;
         else if (lstrcmpiW(argument, L"/NOREMOVE") == 0)
             options.noRemove = true;
+        else if (lstrcmpiW(argument, L"/CONFIRMED") == 0)
+            options.confirmed = true;
         else if (lstrcmpiW(argument, L"/REMOVECOPY") == 0 && i + 4 < count) {
             options.firstProcess = handleFrom(arguments[i + 1]);
             options.removedEvent = handleFrom(arguments[i + 2]);
@@ -118,7 +122,20 @@ std::wstring systemMessage(DWORD error)
     return message;
 }
 
-std::wstring caption(const uninstall_reader::Data& data) { return systemName(data.product) + L" Uninstall"; }
+constexpr std::uint32_t kCaptionText = 0;
+constexpr std::uint32_t kQuestionText = 1;
+
+// The package's own text where its data carries one.
+std::wstring packageText(const uninstall_reader::Data& data, std::uint32_t k, const std::wstring& fallback)
+{
+    const std::string text = uninstall_reader::languageText(data, k);
+    return text.empty() ? fallback : systemName(text);
+}
+
+std::wstring caption(const uninstall_reader::Data& data)
+{
+    return packageText(data, kCaptionText, systemName(data.product) + L" Uninstall");
+}
 
 std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome)
 {
@@ -144,6 +161,9 @@ std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& 
             }
             text += L"\n" + systemName(item);
         }
+        if (outcome.registryKept)
+            text += L"\n\nClose the programs that use them and run the uninstaller again: it stays, and " + product +
+                    L" stays in the list of installed programs until everything is removed.";
     }
     return text;
 }
@@ -241,7 +261,9 @@ int run()
         return kNotRemoved;
     }
     const auto undoAndSay = [&] {
-        const UndoOutcome outcome = undoUninstallData(data);
+        // A rollback (the installer deletes this program afterwards) undoes all it can; a removal
+        // that leaves files keeps what lets the user try again.
+        const UndoOutcome outcome = undoUninstallData(data, !options.noRemove);
         if (!options.silent)
             MessageBoxW(nullptr, outcomeText(data, outcome).c_str(), caption(data).c_str(),
                         MB_OK | (outcome.complete() ? MB_ICONINFORMATION : MB_ICONWARNING));
@@ -250,13 +272,14 @@ int run()
     if (options.firstProcess) {
         const bool complete = undoAndSay();
         SetEvent(complete ? options.removedEvent : options.notRemovedEvent);
-        removeInstalledProgram(options, data);
+        if (complete)
+            removeInstalledProgram(options, data);
         return complete ? kRemoved : kNotRemoved;
     }
-    if (!options.silent) {
+    if (!options.silent && !options.confirmed) {
         const std::wstring product = systemName(data.product);
-        const std::wstring question =
-            L"Do you want to remove " + product + L" and all of its components from your computer?";
+        const std::wstring question = packageText(
+            data, kQuestionText, L"Do you want to remove " + product + L" and all of its components from your computer?");
         if (MessageBoxW(nullptr, question.c_str(), caption(data).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
             IDYES)
             return kNotRemoved;

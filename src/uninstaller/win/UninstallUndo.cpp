@@ -192,7 +192,7 @@ void undoRegistry(const reader::Data& data, REGSAM view, UndoOutcome& outcome)
 
 } // namespace
 
-UndoOutcome undoUninstallData(const reader::Data& data)
+UndoOutcome undoUninstallData(const reader::Data& data, bool keepRegistryWhenFilesStay)
 {
     UndoOutcome outcome;
     const REGSAM view = data.version.size() > 3 && data.version.back() == 'a' ? KEY_WOW64_64KEY : 0;
@@ -204,6 +204,10 @@ UndoOutcome undoUninstallData(const reader::Data& data)
         restoreBackup(line, outcome);
     for (const std::string& folder : data.section("Directories:"))
         removeFolder(folder, outcome);
+    if (keepRegistryWhenFilesStay && !outcome.complete()) {
+        outcome.registryKept = true;
+        return outcome;
+    }
     undoRegistry(data, view, outcome);
     return outcome;
 }

@@ -227,9 +227,10 @@ TEST_F(InstallerExitCode, AnExceptionNothingTakesEndsLikeAFailedRun)
         return d;
     };
     const Bytes program = readWholeFile(fs::path(installerProgramPath()).string());
-    const std::uint32_t size = static_cast<std::uint32_t>(buildPackage(program, description(0)).installer.size());
+    // The record's member goes on in a second volume from where this file's packed files end.
+    const std::uint32_t end = packageHeaderOffset(buildPackage(program, description(0)).installer);
     const fs::path setup = folder_ / "setup.exe";
-    writePackageFiles(setup.string(), buildPackage(program, description(size)));
+    writePackageFiles(setup.string(), buildPackage(program, description(end)));
 
     const InstallerRun run = runInstallerProcess(setup.wstring(), L"/SILENT", tempFolder());
 

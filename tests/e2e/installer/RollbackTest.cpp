@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ struct RollbackCase {
     const char* name;
     FailAt phase;
     bool withUninstaller;
+    // The installation makes its folder: nothing of it, the folder included, may stay.
+    bool newFolder = false;
 };
 
 // The scripted plug-in's step that refuses (answer 3, which ends the installer) for a phase.
@@ -55,6 +58,8 @@ protected:
         clear();
         fs::create_directories(folder_ / "temp");
         destination_ = folder_ / "dest";
+        if (GetParam().newFolder)
+            return;
         // What was there before: a file the package replaces, one it leaves alone, and a key of
         // the product with a value of its own.
         fs::create_directories(destination_ / "keep");
@@ -148,7 +153,7 @@ TEST_P(Rollback, LeavesTheMachineAsItWas)
     const fs::path setup = folder_ / "setup.exe";
     const Bytes program = readWholeFile(fs::path(installerProgramPath()).string());
     writePackageFiles(setup.string(), buildPackage(program, description(c)));
-    const auto filesBefore = fileTree(destination_);
+    const auto filesBefore = c.newFolder ? std::map<std::string, std::string>{} : fileTree(destination_);
     const std::string registryBefore = registryState();
 
     const InstallerRun result = runInstallerProcess(setup.wstring(), L"/SILENT", (folder_ / "temp").wstring());
@@ -156,7 +161,11 @@ TEST_P(Rollback, LeavesTheMachineAsItWas)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u) << "not installed";
     EXPECT_TRUE(result.boxTexts.empty());
-    EXPECT_EQ(fileTree(destination_), filesBefore);
+    if (c.newFolder) {
+        EXPECT_FALSE(fs::exists(destination_));
+    } else {
+        EXPECT_EQ(fileTree(destination_), filesBefore);
+    }
     if (c.withUninstaller) {
         EXPECT_EQ(registryState(), registryBefore);
     }
@@ -172,6 +181,7 @@ const RollbackCase kRollbackCases[] = {
     {"CommitFails", FailAt::Commit, true},
     // After the commit the installed uninstaller is run.
     {"PlugInRefusesAfterCommit", FailAt::AfterCommit, true},
+    {"PlugInRefusesAfterCommitIntoANewFolder", FailAt::AfterCommit, true, true},
     // Without an uninstaller the installer's own rollback handles files and folders only.
     {"FilePhaseFailsWithoutUninstallerFilesOnly", FailAt::Files, false},
     {"RegistryPhaseFailsWithoutUninstallerFilesOnly", FailAt::Registry, false},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,6 +20,15 @@ inline std::string testName()
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
     return name;
+}
+
+// Where the package header of an installer built without a reserved block lies: the trailer's
+// first field, 16 bytes before the end. Packed files end there.
+inline std::uint32_t packageHeaderOffset(const Bytes& installer)
+{
+    const std::size_t at = installer.size() - 16;
+    return std::uint32_t(installer[at]) | std::uint32_t(installer[at + 1]) << 8 | std::uint32_t(installer[at + 2]) << 16 |
+           std::uint32_t(installer[at + 3]) << 24;
 }
 
 // folder_ is "<temporary folder>/<prefix><test name>" with a "temp" folder for the installer's

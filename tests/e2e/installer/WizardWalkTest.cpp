@@ -677,8 +677,8 @@ TEST_F(WizardWalkTest, ARunThatAnExceptionEndsFailsAndIsRolledBack)
     };
     const Bytes program = readWholeFile(fs::path(installerProgramPath()).string());
     const nlohmann::json measured = withCraftedRecord(0);
-    const std::uint32_t size = static_cast<std::uint32_t>(buildPackage(program, measured).installer.size());
-    nlohmann::json d = withCraftedRecord(size);
+    // The record's member goes on in a second volume from where this file's packed files end.
+    nlohmann::json d = withCraftedRecord(packageHeaderOffset(buildPackage(program, measured).installer));
     d["toc"]["settings"]["productId"] = measured["toc"]["settings"]["productId"];
     const std::wstring setup = writeSetup(d);
 

@@ -64,7 +64,7 @@ TEST(RequirementChecks, OsRequirementTextAndVerdict)
         {4, 0, 5, 1, 3, "Win XP SP3", xpSp2, 2, false},
         {4, 0, 5, 0, 4, "Win 2000 SP4", xpSp2, 0, true},
         {4, 0, 6, 0, 0, "Win Vista", xpSp2, 2, false},
-        {4, 0, 5, 2, 0, "Win ", xpSp2, 2, false},
+        {4, 0, 5, 2, 0, "Win 2003", xpSp2, 2, false},
         {4, 0, 0, 0, 0, "Win NT", xpSp2, 0, true},
         {4, 0, 4, 0, 6, "Win NT 4.0 SP6", xpSp2, 0, true},
         {1 | 2 | 8 | 4, 0, 5, 0, 0, "Win 95/98/ME/2000", win98, 0, true},

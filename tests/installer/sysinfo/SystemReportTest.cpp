@@ -270,7 +270,8 @@ TEST_F(SystemReportTest, AProbeThatThrowsIsAbandonedAndTheRestGoOn)
     facts.physicalMemoryBytes = []() -> std::uint64_t { throw std::runtime_error("memory"); };
     facts.fixedDrives = []() -> std::vector<DriveSpace> { throw std::bad_alloc(); };
     facts.installedProducts = [](const ByteString&) { return std::optional<std::vector<InstalledProduct>>(); };
-    const std::vector<std::string> expected = {"T31\tWindows XP SP2\t-\tT7", "(HD space placeholder)", "", "Products of Korv:", "T55"};
+    // The drives that could not be listed leave the space needed with an unknown answer.
+    const std::vector<std::string> expected = {"T31\tWindows XP SP2\t-\tT7", "T35\t\t0 KB\t-", "", "Products of Korv:", "T55"};
     EXPECT_EQ(collect(facts), expected);
     EXPECT_EQ(progress, (std::vector<std::int32_t>{25, 50, 75, 100}));
 }

@@ -72,6 +72,29 @@ TEST(FolderTextChecks, DestinationRefusals)
     }
 }
 
+// A folder that does not fit the buffer with its final backslash is refused, not cut; a trailing
+// backslash does not count.
+TEST(FolderTextChecks, DestinationsLongerThanTheBufferAreRefused)
+{
+    const std::string longest = "C:\\" + std::string(kDestinationEditLimit - 3, 'f');
+    const std::string network = "\\\\server\\" + std::string(kDestinationEditLimit, 's');
+    const struct {
+        std::string path;
+        std::size_t problem;
+    } cases[] = {
+        {longest, 0},
+        {longest + "\\", 0},
+        {longest + "g", kDestinationTooLong},
+        {longest + "\\g", kDestinationTooLong},
+        {network, kDestinationTooLong},
+        {"C:\\" + std::string(5000, 'x'), kDestinationTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        EXPECT_EQ(checkDestination(ByteString(c.path.c_str()), 0, drives()).problem, c.problem);
+    }
+}
+
 TEST(FolderTextChecks, NetworkPathsMeasureNoDriveAndLocalOnesKeepTheirRoot)
 {
     std::vector<std::string> asked;

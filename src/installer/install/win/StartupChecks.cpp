@@ -232,8 +232,8 @@ bool uninstallPrevious(bool quiet, const char* givenPath)
         return true;
     }
     std::string command = std::string("\"") + uninstaller.cStr() + "\" ";
-    if (!interactive)
-        command += "/SILENT /NOREMOVE";
+    // The user has just said Yes to the removal: the uninstaller does not ask a second time.
+    command += interactive ? "/CONFIRMED" : "/SILENT /NOREMOVE";
     const std::string folder = folderOf(uninstaller.cStr());
     PROCESS_INFORMATION process{};
     if (!startProcess(command, folder.empty() ? nullptr : folder.c_str(), process)) {

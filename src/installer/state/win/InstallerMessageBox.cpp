@@ -2,6 +2,7 @@
 
 #include "installer/state/InstallerRunRules.h"
 #include "installer/state/InstallerState.h"
+#include "installer/text/BreakableRuns.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/TextConversion.h"
 
@@ -10,6 +11,8 @@
 namespace {
 
 PageWindowFunction currentPageWindow = nullptr;
+// Characters of a box's line without a blank: about half the width of the smallest screen.
+constexpr std::size_t kLongestRunInABox = 64;
 
 HWND chooseOwner(HWND owner)
 {
@@ -41,9 +44,11 @@ int messageBox(HWND owner, const char* text, const char* caption, UINT type)
     if (gFlags.silent)
         return silentMessageBoxAnswer(type);
     const HWND window = chooseOwner(owner);
+    // Long paths get places to wrap, so that the box fits the screen.
+    const std::string wrapped = withBreakableRuns(text ? text : "", kLongestRunInABox);
     if (gInstallerContext.unicode)
-        return MessageBoxW(window, utf8ToWideText(text).c_str(), utf8ToWideText(shownCaption).c_str(), type);
-    ByteString ansi = ansiText(text);
+        return MessageBoxW(window, utf8ToWideText(wrapped.c_str()).c_str(), utf8ToWideText(shownCaption).c_str(), type);
+    ByteString ansi = ansiText(wrapped.c_str());
     ByteString ansiCaption = ansiText(shownCaption);
     return MessageBoxA(window, ansi.cStr(), ansiCaption.cStr(), type);
 }

@@ -38,7 +38,7 @@ private:
     {
         setItemLanguageText(kBrowseButton, 1);
         if (HWND edit = item(kFolderEdit))
-            SendMessageW(edit, EM_LIMITTEXT, kDestinationEditLimit, 0);
+            SendMessageW(edit, EM_LIMITTEXT, kDestinationEditRoom, 0);
         setItemText(kFolderEdit, gPackageToc.installDir);
         setItemText(30, formattedLanguageText(73, gPackageToc.productName));
         setItemText(31, formattedLanguageText(74, gPackageToc.fileNameSafeProductName));
@@ -72,10 +72,14 @@ private:
         if (check.freeBytes)
             gPackageToc.freeSpace = *check.freeBytes;
         if (check.problem != 0) {
-            pageMessage(window,
-                        check.problem == kTooLittleSpaceText ? formattedLanguageText(check.problem, check.root)
-                                                             : gLanguageTexts[check.problem],
-                        MB_OK | MB_ICONWARNING);
+            ByteString text;
+            if (check.problem == kDestinationTooLong)
+                text = ByteString(kDestinationTooLongText);
+            else if (check.problem == kTooLittleSpaceText)
+                text = formattedLanguageText(check.problem, check.root);
+            else
+                text = gLanguageTexts[check.problem];
+            pageMessage(window, text, MB_OK | MB_ICONWARNING);
             return false;
         }
         gPackageToc.installDir = keptDestination(path);

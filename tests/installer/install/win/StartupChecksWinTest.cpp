@@ -137,9 +137,9 @@ struct PreviousCase {
 TEST_F(StartupChecksTest, APreviousInstallationIsOfferedForRemoval)
 {
     const PreviousCase cases[] = {
-        {"removed", false, {IDYES}, 1, true, " ", {kUninstallQuestion}, false},
-        {"not removed, install anyway", false, {IDYES, IDYES}, 0, true, " ", {kUninstallQuestion, kNotRemovedQuestion}, true},
-        {"not removed, stop", false, {IDYES, IDNO}, 0, false, " ", {kUninstallQuestion, kNotRemovedQuestion}, true},
+        {"removed", false, {IDYES}, 1, true, " /CONFIRMED", {kUninstallQuestion}, false},
+        {"not removed, install anyway", false, {IDYES, IDYES}, 0, true, " /CONFIRMED", {kUninstallQuestion, kNotRemovedQuestion}, true},
+        {"not removed, stop", false, {IDYES, IDNO}, 0, false, " /CONFIRMED", {kUninstallQuestion, kNotRemovedQuestion}, true},
         {"install over it", false, {IDNO}, 1, true, nullptr, {kUninstallQuestion}, true},
         {"cancel", false, {IDCANCEL}, 1, false, nullptr, {kUninstallQuestion}, true},
         {"silent", true, {}, 1, true, " /SILENT /NOREMOVE", {}, false},

@@ -1,0 +1,189 @@
+#include "installer/package/PackageCheck.h"
+
+#include "installer/package/FileRecord.h"
+#include "installer/package/LanguageSet.h"
+#include "installer/package/PackageHeaderFields.h"
+#include "installer/package/PackageTableReader.h"
+#include "installer/package/PackageTables.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kDialogImageOffset = 8, kDialogImageSize = 12;
+constexpr std::uint32_t kTemplateCount = 16, kTemplateTable = 20;
+constexpr std::uint32_t kIdentifierCount = 24, kIdentifierTable = 28;
+constexpr std::uint32_t kImageCount = 32, kImageTable = 36;
+constexpr std::uint32_t kFontCount = 40, kFontTable = 44;
+constexpr std::uint32_t kLicenseTexts = 48, kReadmeTexts = 60;
+constexpr std::uint32_t kImageLibrary = 80, kMusicLibrary = 92, kPluginLibrary = 104, kMusic = 116;
+constexpr std::uint32_t kPageImage = 128, kPageImageOffset = 136, kPageImageSize = 140;
+constexpr std::uint32_t kSlideshowCount = 144, kSlideshowTable = 148;
+constexpr std::uint32_t kUninstallerSize = 168, kUninstallerOffset = 172;
+constexpr std::uint32_t kComponentCount = 176, kComponentOffset = 180, kComponentSize = 184;
+constexpr std::uint32_t kPackedFileCount = 188, kFirstFileRecord = 192;
+constexpr std::int32_t kFirstVolume = 1;
+
+// The installer file up to the header: everything the header points to lies in front of it.
+class AreaBeforeHeader : public PackageSource {
+public:
+    AreaBeforeHeader(const PackageSource& file, std::uint64_t end) : file_(file), end_(std::min(end, file.size())) {}
+    std::uint64_t size() const override { return end_; }
+
+protected:
+    bool readInside(std::uint64_t offset, void* buffer, std::uint32_t count) const override
+    {
+        return file_.readAt(offset, buffer, count);
+    }
+
+private:
+    const PackageSource& file_;
+    std::uint64_t end_;
+};
+
+struct Check {
+    const PackageSource& area;
+    const ByteString& header;
+    std::uint32_t field(std::uint32_t offset) const { return headerField(header, offset); }
+};
+
+// A member of size bytes at offset; size 0 reads up to the member's own end.
+bool memberInside(const PackageSource& area, std::uint32_t offset, std::uint32_t size)
+{
+    return offset < area.size() && size <= area.size() - offset;
+}
+
+bool tablesFit(const Check& c)
+{
+    std::vector<std::uint32_t> identifiers;
+    std::vector<TableMember> images;
+    return readIdentifierTable(c.area, c.field(kIdentifierCount), c.field(kIdentifierTable), identifiers) &&
+           readMemberTable(c.area, c.field(kImageCount), c.field(kImageTable), true, images);
+}
+
+// Per entry: [language number][length][text].
+bool pageTextsFit(const Check& c, std::uint32_t presentField)
+{
+    if (c.field(presentField) == 0)
+        return true;
+    PackageTableReader reader(c.area, c.field(presentField + 4));
+    const std::uint32_t count = c.field(presentField + 8);
+    if (!reader.canHold(count, 8))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t language = 0, length = 0;
+        if (!reader.readBE32(language) || !reader.readBE32(length) || !reader.skip(length))
+            return false;
+    }
+    return true;
+}
+
+bool languageSetsFit(const Check& c)
+{
+    const std::uint32_t count = c.field(kHeaderFieldLanguageSetCount);
+    if (count == 0)
+        return true;
+    if (c.field(kHeaderFieldDefaultLanguageSet) >= count)
+        return false;
+    // A set has at least its size, name length, two numbers and table length.
+    PackageTableReader sizes(c.area, c.field(kHeaderFieldFirstLanguageSet));
+    if (!sizes.canHold(count, 20))
+        return false;
+    std::uint64_t at = c.field(kHeaderFieldFirstLanguageSet);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        LanguageSet set;
+        if (!readLanguageSetAt(c.area, at, set, at))
+            return false;
+    }
+    return true;
+}
+
+bool presentMemberFits(const Check& c, std::uint32_t presentField)
+{
+    return c.field(presentField) == 0 || memberInside(c.area, c.field(presentField + 4), c.field(presentField + 8));
+}
+
+bool membersFit(const Check& c)
+{
+    if (c.field(kDialogImageSize) != 0 && !memberInside(c.area, c.field(kDialogImageOffset), c.field(kDialogImageSize)))
+        return false;
+    for (std::uint32_t present : {kImageLibrary, kMusicLibrary, kPluginLibrary, kMusic})
+        if (!presentMemberFits(c, present))
+            return false;
+    if (c.field(kPageImage) != 0 && !memberInside(c.area, c.field(kPageImageOffset), c.field(kPageImageSize)))
+        return false;
+    if (c.field(kUninstallerSize) != 0 && !memberInside(c.area, c.field(kUninstallerOffset), c.field(kUninstallerSize)))
+        return false;
+    if (c.field(kComponentCount) != 0 && !memberInside(c.area, c.field(kComponentOffset), c.field(kComponentSize)))
+        return false;
+    return true;
+}
+
+// The records follow one another from the first up to the header, each beginning where the
+// member before it ends. A member that goes on in the next volume ends this file's records;
+// the records in later volumes are checked as they are read.
+bool packedFilesFit(const Check& c)
+{
+    const std::uint32_t count = c.field(kPackedFileCount);
+    std::uint64_t position = c.field(kFirstFileRecord);
+    const std::uint64_t end = c.area.size();
+    if (count == 0)
+        return position == 0 || position >= end;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (position >= end)
+            return false;
+        FileRecord record;
+        std::uint32_t conditionLength = 0;
+        std::uint64_t dataOffset = 0;
+        if (parseFileRecord(c.area, position, kFirstVolume, record, conditionLength, dataOffset) != kFileRecordRead)
+            return false;
+        if (record.endOffsets.size() > 1)
+            return record.endOffsets.front() == end;
+        position = record.endOffsets.front();
+    }
+    return position == end;
+}
+
+} // namespace
+
+PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header)
+{
+    const AreaBeforeHeader area(file, headerField(header, kHeaderFieldSelfOffset));
+    const Check c{area, header};
+    std::vector<TemplateEntry> templates;
+    if (!readTemplateTable(area, c.field(kTemplateCount), c.field(kTemplateTable), templates))
+        return PackageDamage::PageTemplates;
+    if (!tablesFit(c))
+        return PackageDamage::ImageTables;
+    std::vector<TableMember> fonts;
+    if (!readMemberTable(area, c.field(kFontCount), c.field(kFontTable), false, fonts))
+        return PackageDamage::DialogFonts;
+    std::vector<ByteString> slides;
+    if (!readSlideshowTable(area, c.field(kSlideshowCount), c.field(kSlideshowTable), slides))
+        return PackageDamage::Slideshow;
+    if (!languageSetsFit(c))
+        return PackageDamage::LanguageSets;
+    if (!pageTextsFit(c, kLicenseTexts) || !pageTextsFit(c, kReadmeTexts))
+        return PackageDamage::PageTexts;
+    if (!membersFit(c))
+        return PackageDamage::Members;
+    if (!packedFilesFit(c))
+        return PackageDamage::PackedFiles;
+    return PackageDamage::None;
+}
+
+const char* packageDamageName(PackageDamage damage)
+{
+    switch (damage) {
+    case PackageDamage::PageTemplates: return "its page templates";
+    case PackageDamage::ImageTables: return "its page images";
+    case PackageDamage::DialogFonts: return "its dialog fonts";
+    case PackageDamage::Slideshow: return "its slideshow";
+    case PackageDamage::LanguageSets: return "its language sets";
+    case PackageDamage::PageTexts: return "its license or readme texts";
+    case PackageDamage::Members: return "its libraries, images or uninstaller";
+    case PackageDamage::PackedFiles: return "its packed files";
+    case PackageDamage::None: break;
+    }
+    return "";
+}
