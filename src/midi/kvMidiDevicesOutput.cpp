@@ -1,5 +1,6 @@
 #include "midi/kvMidiDevicesOutput.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace kv {
@@ -18,14 +19,22 @@ TMidiOutput::TMidiOutput(std::shared_ptr<IMidiApi> Api) : TMidiIOBase(std::move(
         CheckResult(this->Api().OutGetDevCaps(id, caps));
         AddDevice(caps.ProductName);
     }
-    FRetained.resize(count);
+    FQueues.resize(count);
 }
 
 TMidiOutput::~TMidiOutput()
 {
-    // Retained buffers may only go once their device is closed.
-    for (int i = 0; i < Count(); ++i)
-        if (!FRetained[i].empty() && GetHandle(i) != 0) TMidiOutput::Close(i);
+    {
+        std::lock_guard lock(FLock);
+        FStopping = true;
+    }
+    FQueueChanged.notify_all();
+    if (FSender.joinable()) FSender.join();
+    // Buffers may only go once their device is closed.
+    for (int i = 0; i < Count(); ++i) {
+        const TDeviceQueue& queue = FQueues[static_cast<std::size_t>(i)];
+        if ((queue.OnItsWay || !queue.Retained.empty()) && GetHandle(i) != 0) TMidiOutput::Close(i);
+    }
 }
 
 void TMidiOutput::Open(int DeviceIndex)
@@ -41,22 +50,32 @@ void TMidiOutput::Open(int DeviceIndex)
 void TMidiOutput::Close(int DeviceIndex)
 {
     TDeferredErrors errors;
-    std::lock_guard lock(FLock);
+    std::unique_lock lock(FLock);
     const TMidiHandle handle = GetHandle(DeviceIndex);
     if (handle == 0) return;
+    SendQueued(DeviceIndex, lock);
     CheckResult(Api().OutReset(handle));
     const TMMResult closed = Api().OutClose(handle);
     CheckResult(closed);
     SetHandle(DeviceIndex, 0);
-    if (closed == MMSYSERR_NOERROR) FRetained[DeviceIndex].clear();
+    if (closed == MMSYSERR_NOERROR) FQueues[static_cast<std::size_t>(DeviceIndex)].Retained.clear();
 }
 
 void TMidiOutput::ResetOutput(int DeviceIndex)
 {
     TDeferredErrors errors;
-    std::lock_guard lock(FLock);
+    std::unique_lock lock(FLock);
     const TMidiHandle handle = GetHandle(DeviceIndex);
-    if (handle != 0) CheckResult(Api().OutReset(handle));
+    if (handle == 0) return;
+    SendQueued(DeviceIndex, lock);
+    CheckResult(Api().OutReset(handle));
+}
+
+void TMidiOutput::SendQueued(int DeviceIndex, std::unique_lock<std::recursive_mutex>& Lock)
+{
+    // What was put before a reset goes out before it, as it would have without the queue; a
+    // driver that does not finish is reset by ServeQueue when its time is up.
+    while (ServeQueue(DeviceIndex)) FQueueChanged.wait_for(Lock, std::chrono::milliseconds(1));
 }
 
 void TMidiOutput::PutShort(int DeviceIndex, std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2)
@@ -65,7 +84,10 @@ void TMidiOutput::PutShort(int DeviceIndex, std::uint8_t Event, std::uint8_t Dat
     std::lock_guard lock(FLock);
     const TMidiHandle handle = GetHandle(DeviceIndex);
     if (handle == 0) return;
-    CheckResult(Api().OutShortMsg(handle, Event + Data1 * 0x100u + Data2 * 0x10000u));
+    const std::uint32_t message = Event + Data1 * 0x100u + Data2 * 0x10000u;
+    TDeviceQueue& queue = FQueues[static_cast<std::size_t>(DeviceIndex)];
+    if (queue.Busy()) queue.Waiting.push_back({message, nullptr});
+    else CheckResult(Api().OutShortMsg(handle, message));
 }
 
 std::chrono::milliseconds TMidiOutput::LongMessageTimeout(std::size_t Size)
@@ -74,41 +96,105 @@ std::chrono::milliseconds TMidiOutput::LongMessageTimeout(std::size_t Size)
     return std::chrono::milliseconds(1000 + Size / 2);
 }
 
-bool TMidiOutput::WaitLongDone(const TMidiHeader& Header, std::chrono::milliseconds Timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + Timeout;
-    while (!(Api().HeaderFlags(Header) & MHDR_DONE)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void TMidiOutput::PutLong(int DeviceIndex, TMemoryStream& Stream)
 {
     TDeferredErrors errors;
     std::lock_guard lock(FLock);
     const TMidiHandle handle = GetHandle(DeviceIndex);
     if (handle == 0) return;
-    Stream.SetPosition(0);
     // The driver reads from a buffer of our own, which lives until the driver hands it back.
     auto message = std::make_unique<TLongMessage>();
     message->Data.assign(Stream.Memory(), Stream.Memory() + Stream.Size());
-    TMidiHeader& header = message->Header;
-    header.Data = message->Data.data();
-    header.BufferLength = static_cast<std::uint32_t>(message->Data.size());
-    const TMMResult prepared = Api().OutPrepareHeader(handle, header);
+    TDeviceQueue& queue = FQueues[static_cast<std::size_t>(DeviceIndex)];
+    if (queue.Busy()) queue.Waiting.push_back({0, std::move(message)});
+    else StartLong(DeviceIndex, handle, std::move(message));
+}
+
+void TMidiOutput::StartLong(int DeviceIndex, TMidiHandle Handle, std::unique_ptr<TLongMessage> Message)
+{
+    TMidiHeader& header = Message->Header;
+    header.Data = Message->Data.data();
+    header.BufferLength = static_cast<std::uint32_t>(Message->Data.size());
+    const TMMResult prepared = Api().OutPrepareHeader(Handle, header);
     CheckResult(prepared);
     if (prepared != MMSYSERR_NOERROR) return;
-    const TMMResult sent = Api().OutLongMsg(handle, header);
+    const TMMResult sent = Api().OutLongMsg(Handle, header);
     CheckResult(sent);
-    if (sent == MMSYSERR_NOERROR && !WaitLongDone(header, LongMessageTimeout(message->Data.size()))) {
-        CheckResult(Api().OutReset(handle));
-        WaitLongDone(header, std::chrono::milliseconds(1000));
+    if (sent != MMSYSERR_NOERROR) {
+        ReleaseLong(DeviceIndex, Handle, std::move(Message));
+        return;
     }
-    const TMMResult unprepared = Api().OutUnprepareHeader(handle, header);
+    Message->Deadline = TClock::now() + LongMessageTimeout(Message->Data.size());
+    FQueues[static_cast<std::size_t>(DeviceIndex)].OnItsWay = std::move(Message);
+    if (!FSender.joinable()) FSender = std::thread([this] { SenderLoop(); });
+    FQueueChanged.notify_all();
+}
+
+void TMidiOutput::ReleaseLong(int DeviceIndex, TMidiHandle Handle, std::unique_ptr<TLongMessage> Message)
+{
+    const TMMResult unprepared = Api().OutUnprepareHeader(Handle, Message->Header);
     CheckResult(unprepared);
-    if (unprepared == MIDIERR_STILLPLAYING) FRetained[DeviceIndex].push_back(std::move(message));
+    if (unprepared == MIDIERR_STILLPLAYING)
+        FQueues[static_cast<std::size_t>(DeviceIndex)].Retained.push_back(std::move(Message));
+}
+
+bool TMidiOutput::ServeQueue(int DeviceIndex)
+{
+    TDeviceQueue& queue = FQueues[static_cast<std::size_t>(DeviceIndex)];
+    if (!queue.Busy()) return false;
+    const TMidiHandle handle = GetHandle(DeviceIndex);
+    if (queue.OnItsWay) {
+        TLongMessage& message = *queue.OnItsWay;
+        if (!(Api().HeaderFlags(message.Header) & MHDR_DONE)) {
+            if (TClock::now() < message.Deadline) return true;
+            if (!message.WasReset) {
+                // The driver hands its buffers back when it is reset.
+                message.WasReset = true;
+                message.Deadline = TClock::now() + std::chrono::seconds(1);
+                CheckResult(Api().OutReset(handle));
+                return true;
+            }
+        }
+        ReleaseLong(DeviceIndex, handle, std::move(queue.OnItsWay));
+    }
+    while (!queue.OnItsWay && !queue.Waiting.empty()) {
+        TWaiting next = std::move(queue.Waiting.front());
+        queue.Waiting.pop_front();
+        if (next.Long) StartLong(DeviceIndex, handle, std::move(next.Long));
+        else CheckResult(Api().OutShortMsg(handle, next.Short));
+    }
+    return queue.Busy();
+}
+
+void TMidiOutput::SenderLoop()
+{
+    // Runs on the output's own thread: no exception may leave it.
+    for (;;) {
+        bool busy = false;
+        try {
+            TDeferredErrors errors;
+            std::unique_lock lock(FLock);
+            if (FStopping) return;
+            for (int i = 0; i < Count(); ++i) busy = ServeQueue(i) || busy;
+            if (!busy) FQueueChanged.notify_all(); // to those who wait for the queues to empty
+        } catch (...) {
+        }
+        std::unique_lock lock(FLock);
+        if (FStopping) return;
+        // A driver that finishes sets the header's done flag: it is looked at every millisecond
+        // while a message is on its way.
+        if (busy) FQueueChanged.wait_for(lock, std::chrono::milliseconds(1));
+        else FQueueChanged.wait(lock, [this] {
+            return FStopping || std::any_of(FQueues.begin(), FQueues.end(), [](const TDeviceQueue& q) { return q.Busy(); });
+        });
+    }
+}
+
+bool TMidiOutput::WaitSent(int DeviceIndex, std::chrono::milliseconds Limit)
+{
+    if (!ValidIndex(DeviceIndex)) return true;
+    std::unique_lock lock(FLock);
+    return FQueueChanged.wait_for(lock, Limit, [&] { return !FQueues[static_cast<std::size_t>(DeviceIndex)].Busy(); });
 }
 
 bool TMidiOutput::HasVolumeControl(int DeviceIndex)

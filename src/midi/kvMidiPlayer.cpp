@@ -196,6 +196,7 @@ void TKVMidiPlayer::DoMidiEvent(int TrackIndex, TKVMidiEvent& Event)
         return;
     }
     if (track != nullptr) track->SetTrackEnd(false);
+    FollowPedal(TrackIndex, Event);
     if ((Event.Event() & 0xF0) == 0xB0 && Event.Data1() == 7 && OnVolumeChange)
         OnVolumeChange(Event.Event() & 0x0F, Event.Data2());
 }
@@ -266,6 +267,7 @@ void TKVMidiPlayer::ChaseTracks()
         track.SetTrackTime(0);
         track.SetTrackEnd(false);
     }
+    FPedals.assign(static_cast<std::size_t>(FMidiFile->TrackCount()), {});
     for (int t = 0; t < FMidiFile->TrackCount(); ++t) {
         TMyMidiTrack* track = FMidiFile->GetTrack(t);
         if (track == nullptr) continue;
@@ -277,6 +279,7 @@ void TKVMidiPlayer::ChaseTracks()
     }
     FDueBefore = Round(FCurrentTime);
     FSoundingNotes.clear();
+    SoundPedals();
 }
 
 void TKVMidiPlayer::PlayTick(std::uint32_t Ms)
@@ -374,8 +377,10 @@ void TKVMidiPlayer::HandOut(std::unique_ptr<TKVMidiEvent> Event)
 {
     if (OnMidiEvent) OnMidiEvent(Event.get());
     if (FStatus != stRecording) return;
-    Event->SetDeltaTime(0);
-    PutMidiEvent(std::move(Event));
+    // Stamped by the recording clock as a played message is, so that it is heard on playback at
+    // the moment it was made, not at the last message recorded before it.
+    FRecordQueue.Put(std::move(Event), FTimer.GetTickCount());
+    AppendRecorded();
 }
 
 } // namespace kv

@@ -19,6 +19,7 @@
 #include "midi/kvMidiRecordQueue.h"
 #include "midi/kvMidiTimer.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,11 +54,21 @@ public:
     // Appends the event to the last track of the song with its DeltaTime as set, after the
     // messages recorded before it. Interface thread. Without a song or track the event is freed.
     void PutMidiEvent(std::unique_ptr<TKVMidiEvent> mEvent);
-    // A controller-7 message on channel Index, handed to OnMidiEvent; recorded while recording.
+    // A controller-7 message on channel Index, handed to OnMidiEvent; while recording, recorded at
+    // the recording time of the call, as PutMidiShort records.
     void SetVolume(std::int32_t Index, std::int32_t Value);
     // Patches := Value, and a program change to it on channel Index, handed to OnMidiEvent;
-    // recorded while recording.
+    // recorded as SetVolume records.
     void SetPatches(std::int32_t Index, std::int32_t Value);
+
+    // While playing: hands out the sustain pedal (controller 64) of every active track on each
+    // channel where the song holds it down at the position, so that what follows sounds as
+    // written after the outputs were silenced. Run by every seek and continue.
+    void SoundPedals();
+    // While playing: hands out a note-off for every note that an inactive track still sounds and
+    // a pedal release on each channel where only inactive tracks hold the pedal down: the player
+    // would never end them. The owner calls it after switching tracks off.
+    void EndInactiveTracks();
 
     TKVMidiFile* MidiFile() const { return FMidiFile; }
     void SetMidiFile(TKVMidiFile* Value);
@@ -116,6 +127,11 @@ private:
     void KeepPlace();
     void NoteHandedOut(int TrackIndex, const TKVMidiEvent& Event);
     void EndNotesWithoutOff();
+    struct TSoundingNote;
+    void HandOutNoteOff(const TSoundingNote& Note);
+    void FollowPedal(int TrackIndex, const TKVMidiEvent& Event);
+    bool PedalHeldByActiveTrack(std::uint8_t Channel) const;
+    void HandOutController(int TrackIndex, std::uint8_t Channel, std::uint8_t Controller, std::uint8_t Value);
 
     // A note-on handed out whose note-off has not been.
     struct TSoundingNote {
@@ -142,6 +158,8 @@ private:
     // Every event before this tick has been handed out (or passed) while playing.
     std::int64_t FDueBefore = 0;
     std::vector<TSoundingNote> FSoundingNotes;
+    // The song's sustain pedal value at the position, per track and channel.
+    std::vector<std::array<std::uint8_t, 16>> FPedals;
     TKVSongWatch FSongWatch;
 };
 

@@ -1,5 +1,6 @@
-// The player in a song that is edited while it plays: it walks each track by index, and an edit
-// re-sorts tracks under it.
+// The player in a song that is edited while it plays (it walks each track by index, and an edit
+// re-sorts tracks under it), and the notes and pedals it leaves sounding when tracks are switched
+// off or the outputs silenced.
 #include "midi/kvMidiPlayer.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ bool IsNoteOff(const TKVMidiEvent& Event)
 {
     return (Event.Event() & 0xF0) == 0x80 || ((Event.Event() & 0xF0) == 0x90 && Event.Data2() == 0);
 }
+
+constexpr std::uint8_t SustainController = 64;
 
 } // namespace
 
@@ -71,11 +74,80 @@ void TKVMidiPlayer::EndNotesWithoutOff()
         }
         if (offAhead) continue;
         FSoundingNotes.erase(FSoundingNotes.begin() + static_cast<std::ptrdiff_t>(i));
-        TKVMidiEvent off;
-        off.SetTrack(static_cast<std::uint8_t>(note.Track));
-        off.SetEvent(static_cast<std::uint8_t>(0x80 | note.Channel));
-        off.SetData1(note.Pitch);
-        if (OnMidiEvent) OnMidiEvent(&off);
+        HandOutNoteOff(note);
+    }
+}
+
+void TKVMidiPlayer::HandOutNoteOff(const TSoundingNote& Note)
+{
+    if (!OnMidiEvent) return;
+    TKVMidiEvent off;
+    off.SetTrack(static_cast<std::uint8_t>(Note.Track));
+    off.SetEvent(static_cast<std::uint8_t>(0x80 | Note.Channel));
+    off.SetData1(Note.Pitch);
+    OnMidiEvent(&off);
+}
+
+void TKVMidiPlayer::FollowPedal(int TrackIndex, const TKVMidiEvent& Event)
+{
+    if ((Event.Event() & 0xF0) != 0xB0 || Event.Data1() != SustainController || TrackIndex < 0) return;
+    // Tracks added since the last chase start with the pedal up.
+    if (static_cast<std::size_t>(TrackIndex) >= FPedals.size()) FPedals.resize(static_cast<std::size_t>(TrackIndex) + 1);
+    FPedals[static_cast<std::size_t>(TrackIndex)][Event.Event() & 0x0F] = Event.Data2();
+}
+
+bool TKVMidiPlayer::PedalHeldByActiveTrack(std::uint8_t Channel) const
+{
+    for (std::size_t t = 0; t < FPedals.size(); ++t) {
+        const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
+        if (track != nullptr && track->Active() && FPedals[t][Channel] != 0) return true;
+    }
+    return false;
+}
+
+void TKVMidiPlayer::HandOutController(int TrackIndex, std::uint8_t Channel, std::uint8_t Controller, std::uint8_t Value)
+{
+    if (!OnMidiEvent) return;
+    TKVMidiEvent event;
+    event.SetTrack(static_cast<std::uint8_t>(TrackIndex));
+    event.SetEvent(static_cast<std::uint8_t>(0xB0 | Channel));
+    event.SetData1(Controller);
+    event.SetData2(Value);
+    OnMidiEvent(&event);
+}
+
+void TKVMidiPlayer::SoundPedals()
+{
+    if (FMidiFile == nullptr || FStatus != stPlaying) return;
+    for (std::size_t t = 0; t < FPedals.size(); ++t) {
+        const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
+        if (track == nullptr || !track->Active()) continue;
+        for (std::uint8_t channel = 0; channel < 16; ++channel)
+            if (FPedals[t][channel] != 0) HandOutController(static_cast<int>(t), channel, SustainController, FPedals[t][channel]);
+    }
+}
+
+void TKVMidiPlayer::EndInactiveTracks()
+{
+    if (FMidiFile == nullptr || FStatus != stPlaying) return;
+    for (std::size_t i = 0; i < FSoundingNotes.size();) {
+        const TSoundingNote note = FSoundingNotes[i];
+        const TMyMidiTrack* track = FMidiFile->GetTrack(note.Track);
+        if (track != nullptr && track->Active()) {
+            ++i;
+            continue;
+        }
+        FSoundingNotes.erase(FSoundingNotes.begin() + static_cast<std::ptrdiff_t>(i));
+        HandOutNoteOff(note);
+    }
+    for (std::uint8_t channel = 0; channel < 16; ++channel) {
+        if (PedalHeldByActiveTrack(channel)) continue;
+        for (std::size_t t = 0; t < FPedals.size(); ++t) {
+            const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
+            if (track == nullptr || track->Active() || FPedals[t][channel] == 0) continue;
+            HandOutController(static_cast<int>(t), channel, SustainController, 0);
+            break;
+        }
     }
 }
 

@@ -780,12 +780,16 @@ void TKVPianoRollCore::PaintBoxMouseUp(TMouseButton Button, TShiftState, std::in
 
 void TKVPianoRollCore::EndDrag()
 {
-    // Wherever the button is released, nothing stays sounding, confined or captured.
+    // Wherever the button is released, nothing stays sounding, confined or captured. The notes a
+    // press put under the user's cursor end with it; the next paint lights them again as the
+    // cursor's, which sound no more.
+    const bool scrubbed = FMouseDownL && FPlayMode == pmPlay && FCursorPlacedByUser;
     FMouseDownL = false;
     if (FConfined) {
         FConfined = false;
         FreeAndRelease();
     }
+    if (scrubbed) ClearIndications();
     InvalidateRoll();
     EndAudition();
 }

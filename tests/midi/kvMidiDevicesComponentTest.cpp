@@ -4,6 +4,7 @@
 
 #include "midi/kvMidiDevices.h"
 #include "midi/kvMidiDevicesInput.h"
+#include "midi/kvMidiDevicesOutput.h"
 
 namespace kv {
 namespace {
@@ -118,7 +119,8 @@ TEST_F(MidiDevicesComponentTest, SystemExclusiveTextIsSentAsItsBytesFromTheHighe
     Devices->OpenMidiOut();
     Devices->SendMidiSysEx(std::string("\xF0\x7E\x7F\x09\x01\xF7"));
     Devices->SendMidiSysEx(0, std::string("\xF0\x01\xF7"));
-    Fake->WaitIdle();
+    // The second message to output 0 goes to the driver once it has handed the first back.
+    for (int device : {0, 1}) ASSERT_TRUE(MidiOutputObject()->WaitSent(device, std::chrono::seconds(10)));
     const std::vector<std::uint8_t> reset = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     EXPECT_EQ(Fake->LongsSent(1), (std::vector<std::vector<std::uint8_t>>{reset}));
     EXPECT_EQ(Fake->LongsSent(0), (std::vector<std::vector<std::uint8_t>>{reset, {0xF0, 0x01, 0xF7}}));

@@ -246,7 +246,7 @@ TEST_F(MidiDeviceObjectsTest, LongMessageBufferLivesUntilTheDriverIsDone)
         stream.SetPosition(3);
         Output->PutLong(0, stream);
     } // the caller frees its stream at once; the fake reads the bytes only when it completes
-    Fake->WaitIdle();
+    ASSERT_TRUE(Output->WaitSent(0, std::chrono::seconds(10)));
     EXPECT_EQ(Fake->LongsSent(0), (std::vector<std::vector<std::uint8_t>>{{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
     EXPECT_EQ(Calls("midiOutUnprepareHeader"), (std::vector<std::string>{"midiOutUnprepareHeader(0, 6) = 0"}));
     EXPECT_TRUE(Errors.empty());
@@ -261,9 +261,85 @@ TEST_F(MidiDeviceObjectsTest, DriverThatNeverFinishesIsResetBeforeTheBufferGoes)
     TMemoryStream stream;
     StrToStream("\xF0\x01\xF7", stream);
     Output->PutLong(0, stream);
+    // The caller does not wait for the driver (a second at least); the output's own thread does.
+    EXPECT_EQ(Calls("midiOutReset"), (std::vector<std::string>{}));
+    EXPECT_EQ(Calls("midiOutUnprepareHeader"), (std::vector<std::string>{}));
+    ASSERT_TRUE(Output->WaitSent(0, std::chrono::seconds(30)));
     EXPECT_EQ(Calls("midiOutReset"), (std::vector<std::string>{"midiOutReset(0) = 0"}));
     EXPECT_EQ(Calls("midiOutUnprepareHeader"), (std::vector<std::string>{"midiOutUnprepareHeader(0, 3) = 0"}));
     EXPECT_TRUE(Fake->LongsSent(0).empty());
+}
+
+// The calls to the output after the first long message was handed over, as the fake logs them.
+std::vector<std::string> OutputCallsAfterLongMessage(const std::vector<std::string>& Log)
+{
+    std::vector<std::string> calls;
+    bool after = false;
+    for (const std::string& line : Log) {
+        after = after || line.rfind("midiOutLongMsg", 0) == 0;
+        if (after && line.rfind("midiOut", 0) == 0) calls.push_back(line);
+    }
+    return calls;
+}
+
+TEST_F(MidiDeviceObjectsTest, MessagesAfterALongOneWaitForItsBufferAndKeepTheirOrder)
+{
+    Fake->AddOutput({"Synth"});
+    Fake->SetLongDelay(std::chrono::milliseconds(200)); // the time 600 bytes take on the wire
+    Make();
+    Output->Open(0);
+    std::string dump = "\xF0\x43";
+    dump += std::string(597, '\x11');
+    dump += "\xF7";
+    TMemoryStream first, second;
+    StrToStream(dump, first);
+    StrToStream("\xF0\x7E\x7F\x09\x01\xF7", second);
+    Output->PutLong(0, first);
+    Output->PutShort(0, 0x90, 60, 100);
+    Output->PutLong(0, second);
+    Output->PutShort(0, 0x80, 60, 0);
+    ASSERT_TRUE(Output->WaitSent(0, std::chrono::seconds(30)));
+    EXPECT_EQ(Fake->LongsSent(0), (std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(dump.begin(), dump.end()),
+                                                                          {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
+    EXPECT_EQ(OutputCallsAfterLongMessage(Fake->Log()),
+              (std::vector<std::string>{"midiOutLongMsg(0, 600) = 0", "midiOutUnprepareHeader(0, 600) = 0",
+                                        "midiOutShortMsg(0, $00643C90) = 0", "midiOutPrepareHeader(0, 6) = 0",
+                                        "midiOutLongMsg(0, 6) = 0", "midiOutUnprepareHeader(0, 6) = 0",
+                                        "midiOutShortMsg(0, $00003C80) = 0"}));
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MidiDeviceObjectsTest, ResetAndCloseComeAfterEverythingPutBeforeThem)
+{
+    struct TCase {
+        const char* Name;
+        bool Close;
+        std::vector<std::string> Ending;
+    };
+    const TCase cases[] = {
+        {"reset", false, {"midiOutReset(0) = 0"}},
+        {"close", true, {"midiOutReset(0) = 0", "midiOutClose(0) = 0"}},
+    };
+    for (const TCase& c : cases) {
+        Fake = std::make_shared<TFakeMidiApi>();
+        Fake->AddOutput({"Synth"});
+        Fake->SetLongDelay(std::chrono::milliseconds(200));
+        Make();
+        Output->Open(0);
+        TMemoryStream stream;
+        StrToStream("\xF0\x01\xF7", stream);
+        Output->PutLong(0, stream);
+        Output->PutShort(0, 0x90, 60, 100);
+        c.Close ? Output->Close(0) : Output->ResetOutput(0);
+        EXPECT_TRUE(Output->WaitSent(0, std::chrono::seconds(0))) << c.Name;
+        std::vector<std::string> expected = {"midiOutLongMsg(0, 3) = 0", "midiOutUnprepareHeader(0, 3) = 0",
+                                             "midiOutShortMsg(0, $00643C90) = 0"};
+        expected.insert(expected.end(), c.Ending.begin(), c.Ending.end());
+        EXPECT_EQ(OutputCallsAfterLongMessage(Fake->Log()), expected) << c.Name;
+        EXPECT_EQ(Fake->LongsSent(0), (std::vector<std::vector<std::uint8_t>>{{0xF0, 0x01, 0xF7}})) << c.Name;
+        EXPECT_TRUE(Errors.empty()) << c.Name;
+        FreeMidiDeviceObjects();
+    }
 }
 
 TEST_F(MidiDeviceObjectsTest, CallbackAfterTheObjectsAreFreedDoesNothing)

@@ -490,5 +490,104 @@ TEST_F(MidiPlayerTest, AnEditWhilePlayingNeitherSkipsNorRepeatsEventsNorLeavesAN
     }
 }
 
+// The song's sustain pedal where playing goes on, and the notes and pedals of tracks switched off.
+class MidiPlayerPedalTest : public MidiPlayerTest {
+protected:
+    MidiPlayerPedalTest()
+    {
+        // Track 0 holds the pedal on channel 0 from tick 0 to 1000, lets it up, and presses it
+        // again at 3000; track 1 plays a note on channel 1 and never uses the pedal.
+        std::vector<test::Timed> pedalled;
+        pedalled.push_back({0, test::MakeEvent(0xB0, 64, 127, 0)});
+        pedalled.push_back({10, NoteOn(60, 0)});
+        pedalled.push_back({20, NoteOff(60, 0)});
+        pedalled.push_back({1000, test::MakeEvent(0xB0, 64, 0, 0)});
+        pedalled.push_back({3000, test::MakeEvent(0xB0, 64, 100, 0)});
+        pedalled.push_back({3010, NoteOn(62, 0)});
+        pedalled.push_back({5000, NoteOff(62, 0)});
+        AddTrack(song, std::move(pedalled));
+        std::vector<test::Timed> other;
+        other.push_back({10, test::MakeEvent(0x91, 50, 90, 0)});
+        other.push_back({5000, test::MakeEvent(0x81, 50, 0, 0)});
+        AddTrack(song, std::move(other));
+        player.OnMidiEvent = [this](TKVMidiEvent* e) {
+            sent.push_back(std::to_string(e->Track()) + ":" + std::to_string(e->Event()) + ":" +
+                           std::to_string(e->Data1()) + ":" + std::to_string(e->Data2()));
+        };
+    }
+    std::vector<std::string> sent; // "track:status:data1:data2"
+};
+
+TEST_F(MidiPlayerPedalTest, ContinuingAndSeekingPressThePedalWhereTheSongHoldsIt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TKVMidiPlayer&)> GoOn;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        // Paused at about tick 480: the pedal is down there.
+        {"continue", [](TKVMidiPlayer& p) { p.ContinuePlaying(); }, {"0:176:64:127"}},
+        {"seek while playing", [](TKVMidiPlayer& p) {
+             p.ContinuePlaying();
+             p.SetCurrentTime(3500);
+         }, {"0:176:64:127", "0:176:64:100"}},
+        // Between 1000 and 3000 the pedal is up: nothing to press.
+        {"seek to where it is up", [](TKVMidiPlayer& p) {
+             p.ContinuePlaying();
+             p.SetCurrentTime(2000);
+         }, {"0:176:64:127"}},
+        // Paused, the seek moves the position only; continuing presses it there.
+        {"seek while paused", [](TKVMidiPlayer& p) {
+             p.SetCurrentTime(3500);
+             p.ContinuePlaying();
+         }, {"0:176:64:100"}},
+        {"track switched off", [](TKVMidiPlayer& p) {
+             p.MidiFile()->GetTrack(0)->SetActive(false);
+             p.ContinuePlaying();
+         }, {}},
+    };
+    for (const TCase& c : cases) {
+        for (int t = 0; t < song.TrackCount(); ++t) song.GetTrack(t)->SetActive(true);
+        player.Play();
+        timer.Run(500);
+        player.Pause();
+        sent.clear();
+        c.GoOn(player);
+        EXPECT_EQ(sent, c.Expected) << c.Name;
+        player.Stop();
+    }
+}
+
+TEST_F(MidiPlayerPedalTest, TracksSwitchedOffEndTheirNotesAndPedalsOnly)
+{
+    player.Play();
+    timer.Run(500); // tick 480: note 60 ended; the other track's note 50 sounds; the pedal is down
+    song.GetTrack(0)->SetActive(false);
+    sent.clear();
+    player.EndInactiveTracks();
+    EXPECT_EQ(sent, (std::vector<std::string>{"0:176:64:0"}));
+    // Switched on again and off later: its note 62 sounds by then and is ended.
+    song.GetTrack(0)->SetActive(true);
+    player.SetCurrentTime(2900);
+    ASSERT_EQ(player.Status(), stPlaying);
+    timer.Run(200); // past 3010
+    song.GetTrack(0)->SetActive(false);
+    sent.clear();
+    player.EndInactiveTracks();
+    EXPECT_EQ(sent, (std::vector<std::string>{"0:128:62:0", "0:176:64:0"}));
+    // Once more: no note is ended twice; the pedal goes up again, as the song still holds it.
+    sent.clear();
+    player.EndInactiveTracks();
+    EXPECT_EQ(sent, (std::vector<std::string>{"0:176:64:0"}));
+    // Nothing is handed out while the player does not play.
+    player.Pause();
+    sent.clear();
+    song.GetTrack(1)->SetActive(false);
+    player.EndInactiveTracks();
+    player.SoundPedals();
+    EXPECT_TRUE(sent.empty());
+}
+
 } // namespace
 } // namespace kv

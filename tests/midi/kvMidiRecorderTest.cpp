@@ -210,5 +210,22 @@ TEST_F(MidiRecorderTest, MessagesFromTheDriverThreadWhileTicksRun)
     }
 }
 
+TEST_F(MidiRecorderTest, VolumeAndProgramMadeBetweenNotesLandWhereTheyWereMade)
+{
+    player.StartRecording();
+    timer.Run(500);
+    player.PutMidiShort(0x90, 60, 100);
+    timer.Run(1000);
+    // Made a second after the note, with no message played since: not at the note's tick.
+    player.SetVolume(0, 64);
+    timer.Run(500);
+    player.SetPatches(0, 24);
+    timer.SetNow(timer.Now() + 250); // between two ticks
+    player.PutMidiShort(0x80, 60, 0);
+    player.Stop();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"480:480:144:60", "1440:960:176:7", "1920:480:192:24",
+                                                    "2160:240:128:60"}));
+}
+
 } // namespace
 } // namespace kv

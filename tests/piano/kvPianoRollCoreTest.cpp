@@ -637,9 +637,14 @@ TEST_F(PianoRollCore, TheRollTellsWhetherTheUserPutTheCursorWhereItIs)
     EXPECT_TRUE(roll.CursorPlacedByUser());
     EXPECT_EQ(roll.LitNotes().size(), 2u);
     EXPECT_EQ(std::count_if(roll.reported.begin(), roll.reported.end(), [](auto r) { return (r.first & 0xF0) == 0x90; }), 2);
+    // The release ends what the press sounded: a note-off for each, before the paint lights the
+    // notes again under the cursor, no longer as the user's.
+    roll.reported.clear();
     roll.Release(70, 100);
-    EXPECT_TRUE(roll.CursorPlacedByUser());
-    // The owner's cursor, and a release of the lit notes, end it.
+    EXPECT_FALSE(roll.CursorPlacedByUser());
+    EXPECT_EQ(std::count_if(roll.reported.begin(), roll.reported.end(), [](auto r) { return (r.first & 0xF0) == 0x80; }), 2);
+    EXPECT_EQ(roll.LitNotes().size(), 2u);
+    // The owner's cursor, and a release of the lit notes, end a press too.
     roll.SetCurrentTime(200);
     EXPECT_FALSE(roll.CursorPlacedByUser());
     roll.Press(70, 100);

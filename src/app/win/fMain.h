@@ -62,10 +62,13 @@ public:
     // nothing), the panels filled for the song read, and every enabled channel silenced.
     void OpenMidiFile(const std::string& FileName);
     void SetDefaultOptions();
+    // The sustain pedal released and All Notes Off on every checked channel.
     void SentAllNotesOff();
-    // All Notes Off on every channel, checked or not (a song's notes may lie on channels whose
-    // boxes are not checked), and the on-screen piano lets go of its keys.
+    // The same on every channel, checked or not (a song's notes may lie on channels whose boxes
+    // are not checked), and the on-screen piano lets go of its keys.
     void SilenceEveryChannel();
+    // The sustain pedal released and All Notes Off on one channel, its keys let go of.
+    void SilenceChannel(std::uint8_t Channel);
     // The seek click on the progress bar at X.
     void pbLengthMouseDown(std::int32_t X);
     // A key message of any window of the program; true when it is to be swallowed.

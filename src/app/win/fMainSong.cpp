@@ -23,6 +23,7 @@ constexpr char OpenFilter[] = "Midi Files(*.mid;*.midi;*.kar)|*.mid;*.midi;*.kar
                               "*.jpg;*.jpeg;*.gif;*.bmp|All Files(*.*)|*.*";
 constexpr char SaveFilter[] = "Midi Files(*.mid;*.midi)|*.mid;*.midi|All Files(*.*)|*.*";
 constexpr std::uint8_t AllNotesOffController = 123;
+constexpr std::uint8_t SustainController = 64;
 
 bool IsNoteMessage(std::uint8_t Event) { return (Event & 0xF0) == 0x80 || (Event & 0xF0) == 0x90; }
 
@@ -52,8 +53,11 @@ void TfrmMain::ConnectSongHandlers()
     };
 }
 
-void TfrmMain::OpenMidiFile(const std::string& FileName)
+void TfrmMain::OpenMidiFile(const std::string& Name)
 {
+    // The song keeps its full name: a name relative to the current folder (one given on the
+    // command line) would be looked up elsewhere when it is opened again as the last file.
+    const std::string FileName = ExpandFileName(Name);
     if (!FileExists(FileName)) return;
     // A file that is no song raises here, before anything was stopped, cleared or renamed: the
     // song in memory and the last file stay as they were.
@@ -116,12 +120,17 @@ void TfrmMain::SetDefaultOptions()
 void TfrmMain::SentAllNotesOff()
 {
     if (!frmOption) return;
-    for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        if (!frmOption->PianoChannels1->GetChannelActive(channel)) continue;
-        const auto status = static_cast<std::uint8_t>(0xB0 + channel);
-        MidiDevices1->SendMidiShort(status, AllNotesOffController, 0);
-        PianoKeyboard1->DoMidiShort(status, AllNotesOffController, 0);
-    }
+    for (std::uint8_t channel = 0; channel < 16; ++channel)
+        if (frmOption->PianoChannels1->GetChannelActive(channel)) SilenceChannel(channel);
+}
+
+void TfrmMain::SilenceChannel(std::uint8_t Channel)
+{
+    // A synthesiser keeps the notes the pedal holds through All Notes Off: the pedal goes up first.
+    const auto status = static_cast<std::uint8_t>(0xB0 + Channel);
+    MidiDevices1->SendMidiShort(status, SustainController, 0);
+    MidiDevices1->SendMidiShort(status, AllNotesOffController, 0);
+    PianoKeyboard1->DoMidiShort(status, AllNotesOffController, 0);
 }
 
 void TfrmMain::EndEverySound()
@@ -132,8 +141,7 @@ void TfrmMain::EndEverySound()
 
 void TfrmMain::SilenceEveryChannel()
 {
-    for (std::uint8_t channel = 0; channel < 16; ++channel)
-        MidiDevices1->SendMidiShort(static_cast<std::uint8_t>(0xB0 + channel), AllNotesOffController, 0);
+    for (std::uint8_t channel = 0; channel < 16; ++channel) SilenceChannel(channel);
     PianoKeyboard1->ResetPianoKeys();
 }
 

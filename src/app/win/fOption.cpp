@@ -105,8 +105,10 @@ void TfrmOption::CreateControls()
     PianoTracks1->SetParent(hands);
     PianoTracks1->OnTrackClick = [this](TObject*) {
         // A track switched off gets no more note-offs from the player: what sounds stops now, on
-        // the channels its notes use too, which need not be checked.
+        // the channels its notes use too, which need not be checked. The pedals of the tracks
+        // still playing go down again where the song holds them.
         FMain->SilenceEveryChannel();
+        FMain->MidiPlayer1->SoundPedals();
     };
     PianoChannels1 = new TKVPianoChannels(this);
     PianoChannels1->SetName("PianoChannels1");
@@ -284,11 +286,7 @@ void TfrmOption::ShowChannelVolume(int Channel, int Value)
 void TfrmOption::ChannelBoxClicked(int Channel, bool Checked)
 {
     // A channel switched off gets no more note-offs from the song: what it still sounds stops now.
-    if (!Checked) {
-        const auto status = static_cast<std::uint8_t>(0xB0 + Channel);
-        FMain->MidiDevices1->SendMidiShort(status, 123, 0);
-        FMain->PianoKeyboard1->DoMidiShort(status, 123, 0);
-    }
+    if (!Checked) FMain->SilenceChannel(static_cast<std::uint8_t>(Channel));
     // Every track that uses the channel is switched with its box, in the panel and in the song.
     TKVMidiFile* song = FMain->MidiFile1;
     for (int i = 0; i < song->TrackCount(); ++i) {
@@ -297,6 +295,10 @@ void TfrmOption::ChannelBoxClicked(int Channel, bool Checked)
         PianoTracks1->SetTrackActive(i, Checked);
         track->SetActive(Checked);
     }
+    // The tracks switched off may sound on other channels too (a song of one track holds them
+    // all): the player ends what it will no longer end. Tracks switched on take up their pedals.
+    if (Checked) FMain->MidiPlayer1->SoundPedals();
+    else FMain->MidiPlayer1->EndInactiveTracks();
 }
 
 void TfrmOption::DeviceClicked(bool Input, int Index)

@@ -63,6 +63,18 @@ bool FileExists(const std::string& Name)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string ExpandFileName(const std::string& Name)
+{
+    const std::wstring wide = Utf8ToWide(Name);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return Name;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return Name;
+    full.resize(length);
+    return WideToUtf8(full);
+}
+
 std::string ParamStr(int Index)
 {
     int count = 0;

@@ -27,6 +27,9 @@ namespace kv {
 
 // Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& Name);
+// The full path of a file name, a relative one taken from the current folder; the name as it is
+// when it cannot be made full.
+std::string ExpandFileName(const std::string& Name);
 // The program's command-line argument of that index (1 is the first); "" when there is none.
 std::string ParamStr(int Index);
 

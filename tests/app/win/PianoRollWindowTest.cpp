@@ -194,17 +194,17 @@ TEST_F(PianoRollWindow, LitNotesSoundOnThePianoWhileIdleAndGoUpWhenHiddenOrTheMo
     for (std::size_t i = 0; i < releases.size(); ++i) {
         roll->Show();
         Click(roll->ModeButtons[0]);
-        // The user puts the cursor on the note.
+        // The user holds the cursor on the note.
         const TKVPianoRollGeometry g = roll->PianoRoll1->Geometry();
         std::int32_t x = g.NotesRect().Left;
         while (g.TimeOfX(x) < 480) ++x;
         roll->PianoRoll1->PaintBoxMouseDown(mbLeft, 0, x, g.NotesRect().Top + 10);
         roll->PianoRoll1->PaintPass();
-        roll->PianoRoll1->PaintBoxMouseUp(mbLeft, 0, x, g.NotesRect().Top + 10);
         ASSERT_TRUE(main->PianoKeyboard1->KeyPressed(60)) << i;
         releases[i]();
         Pump();
         EXPECT_FALSE(main->PianoKeyboard1->KeyPressed(60)) << i;
+        roll->PianoRoll1->PaintBoxMouseUp(mbLeft, 0, x, g.NotesRect().Top + 10);
         roll->PianoRoll1->SetCurrentTime(-1);
     }
     EXPECT_TRUE(errors.empty());

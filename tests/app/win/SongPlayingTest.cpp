@@ -421,7 +421,8 @@ TEST_F(Songs, ClearingAChannelsBoxSilencesThatChannel)
     const std::size_t mark = Mark();
     options->PianoChannels1->BoxClicked(3);
     EXPECT_FALSE(options->PianoChannels1->GetChannelActive(3));
-    EXPECT_EQ(SentSince(mark), (std::vector<std::uint32_t>{Packed(0xB3, 123, 0)}));
+    // The pedal goes up first: a synthesiser keeps the notes it holds through All Notes Off.
+    EXPECT_EQ(SentSince(mark), (std::vector<std::uint32_t>{Packed(0xB3, 64, 0), Packed(0xB3, 123, 0)}));
 }
 
 TEST_F(Songs, ComputerKeysPlayOnTheRecordChannelOnceTransposed)
@@ -772,6 +773,42 @@ TEST_F(Songs, ARecordFileThatCannotBeWrittenLeavesTheViewsShowingTheSong)
     EXPECT_EQ(left.size() + right.size(), 3u);
     EXPECT_EQ(frmRoll->PianoRoll1->MidiFile(), main->MidiFile1);
     fs::remove(ProgramFolder() + RecordFileName);
+}
+
+TEST_F(Songs, AVolumeSliderMovedWhileRecordingPlaysBackWhereItWasMoved)
+{
+    AnswerRecordDialog([](TfrmRecord& d) { d.Button1Click(); });
+    main->actRecord->Execute();
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+    const auto play = [this](int status) {
+        fake->InjectShort(0, Packed(status, 60, status == 0x90 ? 100 : 0));
+        fake->WaitIdle();
+    };
+    // A note, at least 300 ms later the slider, at least 300 ms later the note's end: 300 ms are
+    // 288 ticks at the recording's 120 beats per minute.
+    play(0x90);
+    PumpFor(300);
+    options->PianoChannels1->ChannelSlider(0)->SetPosition(27);
+    PumpFor(300);
+    play(0x80);
+    PumpFor(50);
+    main->actStop->Execute();
+    ASSERT_TRUE(errors.empty());
+    const TMyMidiTrack& track = *main->MidiFile1->GetTrack(main->MidiFile1->TrackCount() - 1);
+    std::int32_t on = -1, volume = -1, off = -1;
+    for (int i = 0; i < track.TrackEventCount(); ++i) {
+        const TKVMidiEvent& e = *track.GetEvent(i);
+        const int kind = e.Event() & 0xF0;
+        if (kind == 0x90 && e.Data2() > 0) on = e.StartTime();
+        if (kind == 0xB0 && e.Data1() == 7 && e.Data2() == 100) volume = e.StartTime();
+        if ((kind == 0x80 || (kind == 0x90 && e.Data2() == 0)) && e.Data1() == 60) off = e.StartTime();
+    }
+    ASSERT_GE(on, 0);
+    ASSERT_GE(volume, 0);
+    ASSERT_GE(off, 0);
+    // The clock's steps on some systems are 16 ms: a margin of 48 ticks.
+    EXPECT_GE(volume - on, 240) << "on " << on << ", volume " << volume;
+    EXPECT_GE(off - volume, 240) << "volume " << volume << ", off " << off;
 }
 
 } // namespace
