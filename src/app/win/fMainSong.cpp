@@ -12,6 +12,7 @@
 #include "base/Format.h"
 #include "base/Rounding.h"
 #include "gui/win/TApplication.h"
+#include "midi/kvMidiSongFaults.h"
 
 #include <memory>
 
@@ -69,6 +70,10 @@ void TfrmMain::OpenMidiFile(const std::string& FileName)
     MidiFile1->SetFileName(FileName);
     MidiFile1->ReadFile();
     ShowSong();
+    // A song that opened with faults (tracks missing, a division that cannot be played) is told
+    // once, now, rather than when it is played.
+    const std::string faults = SongReadFaultsMessage(*MidiFile1);
+    if (!faults.empty()) Application()->ShowException(faults);
 }
 
 void TfrmMain::ShowSong()
