@@ -4,6 +4,7 @@
 #include "app/win/fMain.h"
 #include "app/win/uLanguageWin.h"
 #include "app/win/uProgram.h"
+#include "app/win/uSettingsWrite.h"
 #include "gui/win/TApplication.h"
 #include "midi/kvMidiCommonNames.h"
 
@@ -233,7 +234,6 @@ void TfrmOption::LoadDevices()
 
 void TfrmOption::SaveOptions()
 {
-    TIniFile ini(FSettingsFile);
     TKVCommonOptions options;
     options.DefaultColor = FMain->PianoKeyboard1->PianoColor();
     options.HandColorL = PianoTracks1->HandColorL();
@@ -244,7 +244,7 @@ void TfrmOption::SaveOptions()
     const std::string folder = ProgramFolder();
     const std::string& file = FMain->MidiFile1->FileName();
     options.LastFile = file.compare(0, folder.size(), folder) == 0 && FolderOf(file) == folder ? file.substr(folder.size()) : file;
-    WriteCommonOptions(ini, options);
+    WriteSettings(FSettingsFile, [&options](TIniFile& Ini) { WriteCommonOptions(Ini, options); });
 }
 
 void TfrmOption::SaveDevices()
@@ -259,9 +259,10 @@ void TfrmOption::SaveDevices()
         outputs.push_back(clbOutput->Checked(i));
         if (outputs.back()) devices->CloseMidiOut(i);
     }
-    TIniFile ini(FSettingsFile);
-    ini.WriteString(SectionDevice, "Input", DeviceListText(inputs));
-    ini.WriteString(SectionDevice, "Output", DeviceListText(outputs));
+    WriteSettings(FSettingsFile, [&inputs, &outputs](TIniFile& Ini) {
+        Ini.WriteString(SectionDevice, "Input", DeviceListText(inputs));
+        Ini.WriteString(SectionDevice, "Output", DeviceListText(outputs));
+    });
 }
 
 TColor TfrmOption::GetHandColor(const TKVMidiEvent& Event) const
