@@ -363,9 +363,9 @@ bool TfrmMain::ApplicationEvents1Message(MSG& Msg)
         if (Msg.wParam == VK_SPACE && !FDialogOpen && IsWindowEnabled(Handle()) &&
             (Msg.hwnd == Handle() || IsChild(Handle(), Msg.hwnd)))
             actPlay->Execute();
-        return HandleKeyMessage(true, Msg.wParam, Msg.lParam);
+        return HandleKeyMessage(true, Msg.wParam, Msg.lParam, Msg.hwnd);
     case WM_KEYUP:
-        return HandleKeyMessage(false, Msg.wParam, Msg.lParam);
+        return HandleKeyMessage(false, Msg.wParam, Msg.lParam, Msg.hwnd);
     case WM_DROPFILES:
         if (Msg.hwnd != Handle()) return false;
         DroppedFiles(reinterpret_cast<HDROP>(Msg.wParam));
@@ -413,6 +413,8 @@ LRESULT TfrmMain::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
         RunPostedWork();
         return 0;
     }
+    // Another program takes the keyboard: the releases of the keys held now go there.
+    if (Msg == WM_ACTIVATEAPP && !wParam) GuardedCall([this] { ReleaseComputerKeys(); });
     if (Msg == WM_MOVE) {
         RECT r;
         GetWindowRect(Handle(), &r);

@@ -68,8 +68,13 @@ public:
     void SilenceEveryChannel();
     // The seek click on the progress bar at X.
     void pbLengthMouseDown(std::int32_t X);
-    // A key message of any window of the program; true when it is to be swallowed.
-    bool HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam);
+    // A key message of any window of the program, sent to Target (the window with the focus);
+    // true when it is to be swallowed.
+    bool HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target = nullptr);
+    // Whether Target, a list or a text field with the focus, acts on this key itself.
+    static bool FocusTakesKey(HWND Target, std::uint16_t Key);
+    // Ends the notes of every computer key still held (their releases will not reach the program).
+    void ReleaseComputerKeys();
     // Receives the trace lines of the MIDI devices ("Time: ..., Device: n, ..."), on the
     // interface thread; none are made while it is empty (until a window shows them).
     void SetOnTraceLine(std::function<void(const std::string& Line)> Value);
