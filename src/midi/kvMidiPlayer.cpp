@@ -3,7 +3,9 @@
 #include "base/Exceptions.h"
 #include "base/ExceptionHandler.h"
 #include "base/Format.h"
+#include "base/ResStr.h"
 #include "base/Rounding.h"
+#include "midi/kvMidiSongFaults.h"
 #include "midi/kvMidiTempoMap.h"
 #include "midi/kvMidiTicks.h"
 
@@ -145,10 +147,8 @@ void TKVMidiPlayer::ChangeStatusAndStopTimer(TKVStatus Value)
 void TKVMidiPlayer::CheckPlayable() const
 {
     if (FMidiFile == nullptr) return;
-    const std::int32_t ppq = FMidiFile->MidiHeader().PulsesPerQuarter;
-    if (ppq <= 0)
-        throw Exception(Format("Cannot play the song \"%s\": its pulses per quarter note are %d.",
-                               {FMidiFile->FileName(), ppq}));
+    const std::string fault = SongTimingFault(FMidiFile->MidiHeader());
+    if (!fault.empty()) throw Exception(Format(ResStr("Cannot play the song \"%s\": %s"), {FMidiFile->FileName(), fault}));
 }
 
 void TKVMidiPlayer::StartTimer()

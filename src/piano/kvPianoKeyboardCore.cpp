@@ -241,6 +241,13 @@ void TKVPianoKeyboardCore::DoPianoKeyUp(TObject*, std::uint16_t& Key, TShiftStat
     if (FShiftDown) PlayPianoKey(false, n + 12 + (FCtrlDown ? 1 : 0));
 }
 
+std::vector<std::uint16_t> TKVPianoKeyboardCore::ComputerKeysDown() const
+{
+    std::vector<std::uint16_t> keys;
+    for (const auto& [key, notes] : FComputerKeysDown) keys.push_back(key);
+    return keys;
+}
+
 // --- key maps -------------------------------------------------------------------------------
 
 std::int32_t TKVPianoKeyboardCore::KeyToNote(std::uint16_t VirtualKey) const

@@ -81,6 +81,8 @@ public:
     // octave higher. A key's release releases exactly what its presses played.
     void DoPianoKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
     void DoPianoKeyUp(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    // The computer keys whose presses still hold notes.
+    std::vector<std::uint16_t> ComputerKeysDown() const;
 
     // The key maps. Layout notes are relative to the base of the mode: the map holds
     // KeyNote + 24 in fixed mode and KeyNote in free mode, on every path.

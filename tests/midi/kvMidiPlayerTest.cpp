@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -244,15 +245,19 @@ TEST_F(MidiPlayerTest, SongWithoutPulsesCannotStart)
     const std::vector<std::function<void()>> starts = {
         [&] { player.Play(); }, [&] { player.ContinuePlaying(); }, [&] { player.StartRecording(); },
         [&] { player.ContinueRecording(); }};
-    for (int ppq : {0, -1}) {
+    // A division of SMPTE frames (-25 frames per second, 40 ticks per frame) is no tempo either.
+    const std::pair<int, std::string> divisions[] = {
+        {0, "its pulses per quarter note are 0."},
+        {-1, "its pulses per quarter note are -1."},
+        {0xE728, "its time is counted in SMPTE frames (25 frames per second, 40 ticks per frame)."}};
+    for (const auto& [ppq, fault] : divisions) {
         test::SetPulses(song, ppq);
         for (const auto& start : starts) {
             try {
                 start();
                 ADD_FAILURE() << "started with " << ppq << " pulses per quarter note";
             } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), "Cannot play the song \"broken.mid\": its pulses per quarter note are " +
-                                           std::to_string(ppq) + ".");
+                EXPECT_EQ(e.Message(), "Cannot play the song \"broken.mid\": " + fault);
             }
             EXPECT_EQ(player.Status(), stReady);
         }

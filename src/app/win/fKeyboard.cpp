@@ -6,6 +6,7 @@
 #include "app/win/fMain.h"
 #include "app/win/uLanguageWin.h"
 #include "app/win/uProgram.h"
+#include "app/win/uSettingsWrite.h"
 #include "base/TIniFile.h"
 #include "gui/win/FontHandle.h"
 #include "gui/win/TApplication.h"
@@ -289,7 +290,7 @@ void TfrmKeyboard::LoadLastLayout()
 
 void TfrmKeyboard::SaveLastLayout()
 {
-    TIniFile(FSettingsFile).WriteString(SectionCommon, KeyLastLayout, FLayoutFile);
+    WriteSettings(FSettingsFile, [this](TIniFile& Ini) { Ini.WriteString(SectionCommon, KeyLastLayout, FLayoutFile); });
 }
 
 std::string TfrmKeyboard::ChooseWithDialog(bool Save)

@@ -7,6 +7,8 @@
 #include "base/Format.h"
 #include "gui/win/TApplication.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -21,7 +23,31 @@ std::string LongTimeText()
     return WideToUtf8(text);
 }
 
+// The windows that act on keys of their own while they have the focus: lists and text fields.
+bool IsListOrEdit(HWND Wnd)
+{
+    wchar_t name[32] = {};
+    if (!Wnd || GetClassNameW(Wnd, name, 32) == 0) return false;
+    for (const wchar_t* kind : {L"Edit", L"SysListView32", L"ListBox", L"ComboBox"})
+        if (lstrcmpiW(name, kind) == 0) return true;
+    return false;
+}
+
+// The keys such a window acts on: those that move in it or change its text, and those that type
+// a character (a text field's text, a list's search by typing).
+bool ListOrEditKey(std::uint16_t Key)
+{
+    if ((Key >= VK_PRIOR && Key <= VK_DOWN) || Key == VK_INSERT || Key == VK_DELETE || Key == VK_BACK) return true;
+    if (Key >= VK_NUMPAD0 && Key <= VK_DIVIDE) return true;
+    return MapVirtualKeyW(Key, MAPVK_VK_TO_CHAR) != 0;
+}
+
 } // namespace
+
+bool TfrmMain::FocusTakesKey(HWND Target, std::uint16_t Key)
+{
+    return IsListOrEdit(Target) && ListOrEditKey(Key);
+}
 
 void TfrmMain::ConnectLiveHandlers()
 {
@@ -67,9 +93,8 @@ void TfrmMain::PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, st
     if (MidiPlayer1->Status() == stRecording) MidiPlayer1->PutMidiShort(status, Data1, Data2);
 }
 
-bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam)
+bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
 {
-    if (FDialogOpen) return false;
     // The separate navigation keys (extended) keep their codes; the keypad's, read without
     // NumLock, play as the keypad digits.
     const bool extended = (lParam & (1 << 24)) != 0;
@@ -79,6 +104,17 @@ bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam)
     if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
     if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
     if (lParam & (1 << 29)) shift |= ssAlt;
+    const auto held = PianoKeyboard1->ComputerKeysDown();
+    const bool sounding = std::find(held.begin(), held.end(), key) != held.end();
+    if (!KeyDown && sounding) {
+        // The notes a key started end when it is released, wherever the focus went meanwhile
+        // and whatever dialog opened.
+        PianoKeyboard1->DoPianoKeyUp(nullptr, key, shift);
+        return GetForegroundWindow() == Handle();
+    }
+    if (FDialogOpen) return false;
+    // A key that the focused list or text field acts on is its own, not a piano key.
+    if (FocusTakesKey(Target, static_cast<std::uint16_t>(wParam))) return false;
     if (KeyDown) {
         if (lParam & (1 << 30)) return false; // auto-repeat: the note plays once
         PianoKeyboard1->DoPianoKeyDown(nullptr, key, shift);
@@ -86,6 +122,11 @@ bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam)
         PianoKeyboard1->DoPianoKeyUp(nullptr, key, shift);
     }
     return GetForegroundWindow() == Handle();
+}
+
+void TfrmMain::ReleaseComputerKeys()
+{
+    for (std::uint16_t key : PianoKeyboard1->ComputerKeysDown()) PianoKeyboard1->DoPianoKeyUp(nullptr, key, 0);
 }
 
 void TfrmMain::trbKeyEnter()

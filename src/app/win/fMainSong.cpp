@@ -3,6 +3,7 @@
 #include "app/uLanguage.h"
 #include "app/uPlaying.h"
 #include "app/uRecordSettings.h"
+#include "app/win/fEvent.h"
 #include "app/win/fMain.h"
 #include "app/win/fOption.h"
 #include "app/win/fRecord.h"
@@ -12,6 +13,7 @@
 #include "base/Format.h"
 #include "base/Rounding.h"
 #include "gui/win/TApplication.h"
+#include "midi/kvMidiSongFaults.h"
 
 #include <memory>
 
@@ -73,6 +75,10 @@ void TfrmMain::OpenMidiFile(const std::string& Name)
     MidiFile1->SetFileName(FileName);
     MidiFile1->ReadFile();
     ShowSong();
+    // A song that opened with faults (tracks missing, a division that cannot be played) is told
+    // once, now, rather than when it is played.
+    const std::string faults = SongReadFaultsMessage(*MidiFile1);
+    if (!faults.empty()) Application()->ShowException(faults);
 }
 
 void TfrmMain::ShowSong()
@@ -84,6 +90,8 @@ void TfrmMain::ShowSong()
     if (frmRoll) {
         frmRoll->PianoRoll1->SetMidiFile(MidiFile1);
         frmRoll->UpdateFormSize();
+        // The roll's height follows the song: the event list keeps clear of it.
+        FitRollAndEventList();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/win/fMain.h"
 #include "app/win/uLanguageWin.h"
 #include "app/win/uProgram.h"
+#include "app/win/uSettingsWrite.h"
 #include "gui/win/TApplication.h"
 #include "midi/kvMidiCommonNames.h"
 
@@ -49,11 +50,15 @@ TfrmOption::TfrmOption(TComponent* AOwner, TfrmMain* Main, std::string SettingsF
     LoadDevices();
     TranslateComponent(this);
     Language().HookLoadResString();
-    // A colour stands right of its caption, however long the caption has become.
+    // A colour stands right of its caption, however long the caption has become, with room
+    // between them; the next caption starts clear of it.
     const std::array<TLabel*, 3> swatches{lblColor, lblColorL, lblColorR};
+    std::int32_t left = 0;
     for (std::size_t i = 0; i < swatches.size(); ++i) {
-        const TLabel* caption = FColorCaptions[i];
-        swatches[i]->SetLeft(std::max(caption->Left() + 80, caption->Left() + caption->Width() + 2));
+        TLabel* caption = FColorCaptions[i];
+        caption->SetBounds(std::max(caption->Left(), left), caption->Top(), caption->TextWidth(), caption->Height());
+        swatches[i]->SetLeft(caption->Left() + caption->Width() + 6);
+        left = swatches[i]->Left() + swatches[i]->Width() + 12;
     }
     PianoTracks1->SetMidiFile(FMain->MidiFile1);
 }
@@ -235,7 +240,6 @@ void TfrmOption::LoadDevices()
 
 void TfrmOption::SaveOptions()
 {
-    TIniFile ini(FSettingsFile);
     TKVCommonOptions options;
     options.DefaultColor = FMain->PianoKeyboard1->PianoColor();
     options.HandColorL = PianoTracks1->HandColorL();
@@ -246,7 +250,7 @@ void TfrmOption::SaveOptions()
     const std::string folder = ProgramFolder();
     const std::string& file = FMain->MidiFile1->FileName();
     options.LastFile = file.compare(0, folder.size(), folder) == 0 && FolderOf(file) == folder ? file.substr(folder.size()) : file;
-    WriteCommonOptions(ini, options);
+    WriteSettings(FSettingsFile, [&options](TIniFile& Ini) { WriteCommonOptions(Ini, options); });
 }
 
 void TfrmOption::SaveDevices()
@@ -261,9 +265,10 @@ void TfrmOption::SaveDevices()
         outputs.push_back(clbOutput->Checked(i));
         if (outputs.back()) devices->CloseMidiOut(i);
     }
-    TIniFile ini(FSettingsFile);
-    ini.WriteString(SectionDevice, "Input", DeviceListText(inputs));
-    ini.WriteString(SectionDevice, "Output", DeviceListText(outputs));
+    WriteSettings(FSettingsFile, [&inputs, &outputs](TIniFile& Ini) {
+        Ini.WriteString(SectionDevice, "Input", DeviceListText(inputs));
+        Ini.WriteString(SectionDevice, "Output", DeviceListText(outputs));
+    });
 }
 
 TColor TfrmOption::GetHandColor(const TKVMidiEvent& Event) const

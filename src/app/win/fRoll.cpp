@@ -6,6 +6,7 @@
 #include "app/win/fMain.h"
 #include "app/win/fOption.h"
 #include "app/win/uLanguageWin.h"
+#include "app/win/uSettingsWrite.h"
 #include "app/win/uToolImages.h"
 #include "gui/win/TApplication.h"
 
@@ -182,16 +183,20 @@ void TfrmRoll::LoadSettings()
     // The roll's setters keep the zoom within its sliders' ranges, whatever the file says.
     PianoRoll1->SetQuarterNoteWidth(ini.ReadInteger(SectionPianoRoll, KeyQuarterNoteWidth, PianoRoll1->QuarterNoteWidth()));
     PianoRoll1->SetQuarterNoteHeight(ini.ReadInteger(SectionPianoRoll, KeyQuarterNoteHeight, PianoRoll1->QuarterNoteHeight()));
-    ini.WriteInteger(SectionPianoRoll, KeyShowRoll, 1);
+    WriteSettings(FSettingsFile, [](TIniFile& Ini) { Ini.WriteInteger(SectionPianoRoll, KeyShowRoll, 1); });
 }
 
-void TfrmRoll::ClearShowRoll() { TIniFile(FSettingsFile).WriteInteger(SectionPianoRoll, KeyShowRoll, 0); }
+void TfrmRoll::ClearShowRoll()
+{
+    WriteSettings(FSettingsFile, [](TIniFile& Ini) { Ini.WriteInteger(SectionPianoRoll, KeyShowRoll, 0); });
+}
 
 void TfrmRoll::SaveSettings()
 {
-    TIniFile ini(FSettingsFile);
-    ini.WriteInteger(SectionPianoRoll, KeyQuarterNoteWidth, PianoRoll1->QuarterNoteWidth());
-    ini.WriteInteger(SectionPianoRoll, KeyQuarterNoteHeight, PianoRoll1->QuarterNoteHeight());
+    WriteSettings(FSettingsFile, [this](TIniFile& Ini) {
+        Ini.WriteInteger(SectionPianoRoll, KeyQuarterNoteWidth, PianoRoll1->QuarterNoteWidth());
+        Ini.WriteInteger(SectionPianoRoll, KeyQuarterNoteHeight, PianoRoll1->QuarterNoteHeight());
+    });
 }
 
 void TfrmRoll::UpdateFormSize()

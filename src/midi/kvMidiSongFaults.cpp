@@ -1,0 +1,51 @@
+#include "midi/kvMidiSongFaults.h"
+
+#include "base/Format.h"
+#include "base/ResStr.h"
+#include "midi/kvMidiFile.h"
+
+namespace kv {
+
+namespace {
+
+// The top bit of the division marks SMPTE time: the high byte is minus the frames per second,
+// the low byte the ticks per frame.
+constexpr std::int32_t SmpteDivisionBit = 0x8000;
+
+} // namespace
+
+std::string SongTimingFault(const TKVMidiHeader& Header)
+{
+    const std::int32_t division = Header.PulsesPerQuarter;
+    if (division <= 0) return Format(ResStr("its pulses per quarter note are %d."), {division});
+    if ((division & SmpteDivisionBit) != 0 && division <= 0xFFFF) {
+        const int frames = 256 - ((division >> 8) & 0xFF);
+        const int ticks = division & 0xFF;
+        return Format(ResStr("its time is counted in SMPTE frames (%d frames per second, %d ticks per frame)."),
+                      {frames, ticks});
+    }
+    return {};
+}
+
+std::vector<std::string> SongReadFaults(const TKVMidiFile& Song)
+{
+    std::vector<std::string> faults;
+    const TKVMidiHeader& header = Song.MidiHeader();
+    if (header.NumberTracks > Song.TrackCount())
+        faults.push_back(Format(ResStr("Its header declares %d tracks, the file holds %d: the tracks found were opened."),
+                                {header.NumberTracks, Song.TrackCount()}));
+    const std::string timing = SongTimingFault(header);
+    if (!timing.empty()) faults.push_back(Format(ResStr("It cannot be played: %s"), {timing}));
+    return faults;
+}
+
+std::string SongReadFaultsMessage(const TKVMidiFile& Song)
+{
+    const std::vector<std::string> faults = SongReadFaults(Song);
+    if (faults.empty()) return {};
+    std::string message = Format(ResStr("The song \"%s\" was opened, but it is damaged."), {Song.FileName()});
+    for (const std::string& fault : faults) message += "\n" + fault;
+    return message;
+}
+
+} // namespace kv

@@ -1,0 +1,82 @@
+// Songs whose header promises more than the file holds, or whose time cannot be played, opened
+// in the main window: what can be read is opened, and the user is told once, with the file's
+// name, what was wrong; Play then says again that the song cannot be played.
+#include "app/win/KorvanelWindowsFixture.h"
+#include "app/win/fMain.h"
+#include "midi/kvMidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+const std::string NoteTrack = test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00"));
+
+class DamagedSongs : public test::KorvanelWindows {
+protected:
+    DamagedSongs() : KorvanelWindows({.FolderPrefix = "kv_damaged_", .Midi = test::TFakeMidi::Synth}) {}
+    void SetUp() override
+    {
+        KorvanelWindows::SetUp();
+        main->Show();
+        main->FormShow();
+        Pump();
+    }
+    std::string Write(const std::string& Name, const std::string& Bytes)
+    {
+        const std::string path = (folder / Name).string();
+        std::ofstream(path, std::ios::binary) << Bytes;
+        return path;
+    }
+};
+
+struct TDamage {
+    const char* Name;
+    std::string Bytes;
+    int Tracks;
+    std::vector<const char*> Said; // parts of the one message; none for a sound song
+    bool Playable;
+};
+
+TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
+{
+    const TDamage songs[] = {
+        {"five.mid", test::Header(1, 5, 96) + NoteTrack, 1, {"declares 5 tracks, the file holds 1"}, true},
+        {"many.mid", test::Header(1, 65535, 96) + NoteTrack, 1, {"declares 65535 tracks, the file holds 1"}, true},
+        {"smpte.mid", test::Header(0, 1, 0xE728) + NoteTrack, 1,
+         {"cannot be played", "SMPTE frames (25 frames per second, 40 ticks per frame)"}, false},
+        {"zero.mid", test::Header(0, 1, 0) + NoteTrack, 1, {"cannot be played", "pulses per quarter note are 0"}, false},
+        {"sound.mid", test::Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}, true},
+    };
+    for (const TDamage& song : songs) {
+        SCOPED_TRACE(song.Name);
+        errors.clear();
+        const std::string path = Write(song.Name, song.Bytes);
+        main->OpenMidiFile(path);
+        Pump();
+        EXPECT_EQ(main->MidiFile1->FileName(), path);
+        EXPECT_EQ(main->MidiFile1->TrackCount(), song.Tracks);
+        if (song.Said.empty()) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("\"" + path + "\""), std::string::npos) << errors[0];
+            for (const char* part : song.Said) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0];
+        }
+        // Play either plays, or says why it cannot, once more.
+        errors.clear();
+        GuardedCall([this] { main->actPlay->Execute(); });
+        Pump();
+        EXPECT_EQ(errors.size(), song.Playable ? 0u : 1u);
+        EXPECT_EQ(main->MidiPlayer1->Status() == stPlaying, song.Playable);
+        main->actStop->Execute();
+        Pump();
+    }
+}
+
+} // namespace
+} // namespace kv

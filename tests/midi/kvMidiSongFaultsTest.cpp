@@ -1,0 +1,75 @@
+// Songs whose header does not match what the file holds, or whose division cannot be played:
+// what can be read is read, and the faults are told in one message naming the file.
+#include "midi/kvMidiSongFaults.h"
+
+#include "midi/kvMidiFile.h"
+#include "midi/kvMidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using test::Chunk;
+using test::Header;
+using test::Hex;
+
+// One note of 96 ticks.
+const std::string NoteTrack = Chunk("MTrk", Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00"));
+
+struct TDamagedSong {
+    const char* What;
+    std::string Bytes;
+    int TracksRead;
+    std::vector<std::string> Faults;
+};
+
+TEST(SongFaults, DamagedSongsAreReadAsFarAsTheyGoAndEachFaultIsNamed)
+{
+    const TDamagedSong songs[] = {
+        {"sound", Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}},
+        {"fewer tracks declared than held", Header(1, 1, 96) + NoteTrack + NoteTrack, 2, {}},
+        {"5 declared, 1 held", Header(1, 5, 96) + NoteTrack, 1,
+         {"Its header declares 5 tracks, the file holds 1: the tracks found were opened."}},
+        {"65535 declared, 1 held", Header(1, 65535, 96) + NoteTrack, 1,
+         {"Its header declares 65535 tracks, the file holds 1: the tracks found were opened."}},
+        {"0 pulses per quarter note", Header(0, 1, 0) + NoteTrack, 1,
+         {"It cannot be played: its pulses per quarter note are 0."}},
+        {"SMPTE division, 30 frames of 80 ticks", Header(0, 1, 0xE250) + NoteTrack, 1,
+         {"It cannot be played: its time is counted in SMPTE frames (30 frames per second, 80 ticks per frame)."}},
+        {"both", Header(1, 3, 0) + NoteTrack, 1,
+         {"Its header declares 3 tracks, the file holds 1: the tracks found were opened.",
+          "It cannot be played: its pulses per quarter note are 0."}},
+    };
+    for (const TDamagedSong& song : songs) {
+        SCOPED_TRACE(song.What);
+        TKVMidiFile file(nullptr);
+        TMemoryStream stream;
+        test::Fill(stream, song.Bytes);
+        file.ReadFile(stream);
+        EXPECT_EQ(file.TrackCount(), song.TracksRead);
+        EXPECT_TRUE(file.FileReady());
+        EXPECT_EQ(SongReadFaults(file), song.Faults);
+    }
+}
+
+TEST(SongFaults, OneMessageNamesTheFileAndEveryFault)
+{
+    TKVMidiFile file(nullptr);
+    file.SetFileName("C:\\songs\\broken.mid");
+    TMemoryStream stream;
+    test::Fill(stream, Header(1, 4, 0) + NoteTrack);
+    file.ReadFile(stream);
+    EXPECT_EQ(SongReadFaultsMessage(file), "The song \"C:\\songs\\broken.mid\" was opened, but it is damaged.\n"
+                                           "Its header declares 4 tracks, the file holds 1: the tracks found were opened.\n"
+                                           "It cannot be played: its pulses per quarter note are 0.");
+    test::Fill(stream, Header(1, 1, 96) + NoteTrack);
+    file.ReadFile(stream);
+    EXPECT_EQ(SongReadFaultsMessage(file), "");
+}
+
+} // namespace
+} // namespace kv
