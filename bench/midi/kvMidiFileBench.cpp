@@ -1,35 +1,24 @@
 // Reading and writing songs: the largest MIDI file of the installed packages and a generated
 // file of one million events.
-#include "midi/kvMidiFile.h"
+#include "kvMidiCorpus.h"
 
-#include "base/Conversions.h"
+#include "midi/kvMidiFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace {
 
 std::string LargestCorpusFile()
 {
-    std::string listing;
-    if (FILE* pipe = popen("dpkg -L openttd-openmsx planetblupi-music-midi mma 2>/dev/null", "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) listing.append(buffer, n);
-        pclose(pipe);
-    }
-    std::istringstream lines(listing);
     std::string largest;
     std::uintmax_t largestSize = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string ext = kv::LowerCase(kv::ExtractFileExt(line));
-        if (ext != ".mid" && ext != ".midi" && ext != ".kar") continue;
-        const std::uintmax_t size = std::filesystem::file_size(line);
+    for (const std::string& file : kv::bench::CorpusFiles()) {
+        const std::uintmax_t size = std::filesystem::file_size(file);
         if (size > largestSize) {
-            largest = line;
+            largest = file;
             largestSize = size;
         }
     }

@@ -3,7 +3,7 @@
 //      package carrying them, timed against copying the same files with CopyFileA;
 //   2. one 64 MB member: the installer's member extraction timed against a bare loop of
 //      ReadFile, inflate, CRC-32 and WriteFile over the same bytes.
-// Prints the times, their ratios and the installer's peak working set.
+// Prints each round's times and ratios, the best of the rounds and the installer's peak working set.
 #include "PackageBuilder.h"
 
 #include "installer/package/FileRecord.h"
@@ -136,6 +136,10 @@ void installVersusCopy(const std::string& installer, const std::string& self, co
         const ProcessResult i = runProcess("\"" + setup.string() + "\" /SILENT");
         const ProcessResult c = runProcess("\"" + self + "\" --copy \"" + source.string() + "\" \"" + copied.string() + "\"");
         const ProcessResult cb = runProcess("\"" + self + "\" --copy \"" + emptyFolder.string() + "\" \"" + copied.string() + "\"");
+        std::printf("round %d: silent install %.3f s, without files %.3f s; copy %.3f s, without files %.3f s; "
+                    "install / copy %.2f, without the starts %.2f\n",
+                    round + 1, i.seconds, b.seconds, c.seconds, cb.seconds, i.seconds / c.seconds,
+                    (i.seconds - b.seconds) / (c.seconds - cb.seconds));
         if (round == 0 || cb.seconds < copyBaseline.seconds)
             copyBaseline = cb;
         peak = std::max(peak, i.peakWorkingSet);
@@ -221,16 +225,20 @@ void extractionVersusInflate(const std::string& installer, const fs::path& work)
     readFileRecord(record, conditionLength);
     const std::uint64_t offset = gVolumeState.position;
 
-    const auto installerStart = Clock::now();
-    const int result = extractMember(setup.string().c_str(), (work / "by_installer.bin").string().c_str(),
-                                     static_cast<std::uint32_t>(offset), 0);
-    const double installerSeconds = secondsSince(installerStart);
-    const auto bareStart = Clock::now();
-    const bool bare = bareInflate(setup.string(), offset, record.storedSize, (work / "by_loop.bin").string());
-    const double bareSeconds = secondsSince(bareStart);
-    std::printf("64 MB member (%u bytes stored): extraction %.3f s (result %d), bare inflate loop %.3f s (%s)\n",
-                record.storedSize, installerSeconds, result, bareSeconds, bare ? "ok" : "failed");
-    std::printf("extraction / bare loop: %.2f\n", installerSeconds / bareSeconds);
+    // Three rounds, each the extraction and then the bare loop.
+    for (int round = 0; round < 3; ++round) {
+        const auto installerStart = Clock::now();
+        const int result = extractMember(setup.string().c_str(), (work / "by_installer.bin").string().c_str(),
+                                         static_cast<std::uint32_t>(offset), 0);
+        const double installerSeconds = secondsSince(installerStart);
+        const auto bareStart = Clock::now();
+        const bool bare = bareInflate(setup.string(), offset, record.storedSize, (work / "by_loop.bin").string());
+        const double bareSeconds = secondsSince(bareStart);
+        std::printf("round %d: 64 MB member (%u bytes stored): extraction %.3f s (result %d), bare inflate loop %.3f s "
+                    "(%s); extraction / bare loop: %.2f\n",
+                    round + 1, record.storedSize, installerSeconds, result, bareSeconds, bare ? "ok" : "failed",
+                    installerSeconds / bareSeconds);
+    }
 }
 
 } // namespace

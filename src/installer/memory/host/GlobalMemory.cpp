@@ -4,19 +4,16 @@
 
 // The native stand-in: the handle is the address of a heap block.
 
-void* globalMemoryAllocate(std::size_t bytes)
+GlobalBlock globalMemoryAllocate(std::size_t bytes)
 {
-    return std::calloc(bytes ? bytes : 1, 1);
+    void* block = std::calloc(bytes ? bytes : 1, 1);
+    return {block, block};
 }
 
-void* globalMemoryResize(void* handle, std::size_t bytes)
+GlobalBlock globalMemoryResize(void* handle, std::size_t bytes)
 {
-    return std::realloc(handle, bytes ? bytes : 1);
-}
-
-void* globalMemoryAddress(void* handle)
-{
-    return handle;
+    void* block = std::realloc(handle, bytes ? bytes : 1);
+    return {block, block};
 }
 
 void globalMemoryFree(void* handle)

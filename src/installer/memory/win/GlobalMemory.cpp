@@ -3,39 +3,32 @@
 #include <windows.h>
 
 // A movable block is locked once after every allocation or resize and stays locked until the
-// next resize or free, so its address is stable in between.
+// next resize or free, so the address that lock returns stays valid in between.
 
-void* globalMemoryAllocate(std::size_t bytes)
+GlobalBlock globalMemoryAllocate(std::size_t bytes)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes ? bytes : 1);
-    if (block && !GlobalLock(block)) {
+    if (!block)
+        return {};
+    void* address = GlobalLock(block);
+    if (!address) {
         GlobalFree(block);
-        return nullptr;
+        return {};
     }
-    return block;
+    return {block, address};
 }
 
-void* globalMemoryResize(void* handle, std::size_t bytes)
+GlobalBlock globalMemoryResize(void* handle, std::size_t bytes)
 {
     HGLOBAL block = static_cast<HGLOBAL>(handle);
     GlobalUnlock(block);
     HGLOBAL resized = GlobalReAlloc(block, bytes ? bytes : 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!resized) {
         GlobalLock(block);
-        return nullptr;
+        return {};
     }
-    if (!GlobalLock(resized))
-        return nullptr;
-    return resized;
-}
-
-void* globalMemoryAddress(void* handle)
-{
-    // The lock count is already 1; locking again and unlocking returns the address and keeps it.
-    HGLOBAL block = static_cast<HGLOBAL>(handle);
-    void* address = GlobalLock(block);
-    GlobalUnlock(block);
-    return address;
+    // A block that cannot be locked again is still the caller's to free.
+    return {resized, GlobalLock(resized)};
 }
 
 void globalMemoryFree(void* handle)
