@@ -4,7 +4,9 @@
 # consecutive tests, which ctest runs side by side. SUITE_SHARD_SIZES ("Suite=N" ...) gives a
 # suite whose tests are long shards of its own size (1: a process per test), so that no process
 # comes near the Wine wrapper's time limit. Every shard carries its suite's name as a label
-# ("ctest -L <program>.<Suite>" runs the whole suite).
+# ("ctest -L <program>.<Suite>" runs the whole suite). SUITE_LOCKS ("Suite=name" ...) gives the
+# shards of a suite a ctest resource lock: suites that share a file the program keeps in a fixed
+# place (its own folder) run one at a time.
 #
 # The suites are listed when ctest starts (the program may need Wine to run), and listed again
 # only when the program is newer than the list. ctest's names are "<program>.<Suite>" (and
@@ -19,7 +21,7 @@ if(NOT DEFINED KV_DISCOVER_PROGRAM)
   set(KV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
   function(kv_add_test_suites target)
-    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "SUITE_SHARD_SIZES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "SUITE_SHARD_SIZES;SUITE_LOCKS" ${ARGN})
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
     endif()
@@ -41,6 +43,7 @@ set(KV_DISCOVER_TIMEOUT ${ARG_TIMEOUT})
 set(KV_DISCOVER_CMAKE [==[${CMAKE_COMMAND}]==])
 set(KV_TESTS_PER_SHARD ${ARG_SHARD_SIZE})
 set(KV_SUITE_SHARD_SIZES [==[${ARG_SUITE_SHARD_SIZES}]==])
+set(KV_SUITE_LOCKS [==[${ARG_SUITE_LOCKS}]==])
 include([==[${KV_TEST_SUITES_SCRIPT}]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
@@ -100,6 +103,12 @@ function(kv_write_suite_tests listing)
       endif()
     endforeach()
     math(EXPR shards "(${count} + ${size} - 1) / ${size}")
+    set(lock "")
+    foreach(entry IN LISTS KV_SUITE_LOCKS)
+      if(entry MATCHES "^(.+)=(.+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(lock " RESOURCE_LOCK [==[${CMAKE_MATCH_2}]==]")
+      endif()
+    endforeach()
     if(shards EQUAL 1)
       set(names "${KV_DISCOVER_NAME}.${suite}")
       set(filters "${suite}.*")
@@ -123,7 +132,7 @@ function(kv_write_suite_tests listing)
     foreach(name filter IN ZIP_LISTS names filters)
       string(APPEND out
 "add_test([==[${name}]==] ${command} [==[--gtest_filter=${filter}]==])
-set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${KV_DISCOVER_WORKDIR}]==] TIMEOUT ${KV_DISCOVER_TIMEOUT} LABELS [==[${KV_DISCOVER_NAME}.${suite}]==])
+set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${KV_DISCOVER_WORKDIR}]==] TIMEOUT ${KV_DISCOVER_TIMEOUT} LABELS [==[${KV_DISCOVER_NAME}.${suite}]==]${lock})
 ")
     endforeach()
   endforeach()

@@ -68,7 +68,12 @@ const std::string HeldNotesTrack = "83 60 91 4C 5E 00 91 4F 51 CB 00 81 4C 40 00
 
 class WithSongs : public test::KorvanelWindows {
 public:
-    WithSongs() : KorvanelWindows({.FolderPrefix = "kv_sounding_", .Midi = test::TFakeMidi::KeysAndSynth, .Records = true}) {}
+    WithSongs() : WithSongs(true) {}
+    // Records: the test writes the program's recording file (such suites run one at a time).
+    explicit WithSongs(bool Records)
+        : KorvanelWindows({.FolderPrefix = "kv_sounding_", .Midi = test::TFakeMidi::KeysAndSynth, .Records = Records})
+    {
+    }
     void SetUp() override
     {
         KorvanelWindows::SetUp();
@@ -154,6 +159,7 @@ struct TPath {
 
 class PathsThatEndNotes : public WithSongs, public ::testing::WithParamInterface<TPath> {
 public:
+    PathsThatEndNotes() : WithSongs(false) {}
     void PlayOrPause() { main->actPlay->Execute(); }
 };
 
