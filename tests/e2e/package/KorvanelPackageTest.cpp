@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -455,8 +456,10 @@ TEST_F(KorvanelPackage, ASilentInstallPlacesEverythingAndTheInstalledKorvanelSta
     for (const auto& item : fs::recursive_directory_iterator(destination_))
         placed.push_back(fs::relative(item.path(), destination_).generic_string());
     std::sort(placed.begin(), placed.end());
-    EXPECT_EQ(placed, (std::vector<std::string>{"Default.kbl", "Korvanel.exe", "Uninstall.exe", "de_DE.lng", "license.txt",
-                                                "readme.txt"}));
+    // The settings file is the package's too, so that the uninstaller removes what the program
+    // writes into it.
+    EXPECT_EQ(placed, (std::vector<std::string>{"Default.kbl", "Korvanel.exe", "Korvanel.ini", "Uninstall.exe",
+                                                "de_DE.lng", "license.txt", "readme.txt"}));
     for (const auto& [name, source] : files) {
         EXPECT_EQ(fileSha256(destination_ / name), fileSha256(source)) << name;
     }
@@ -485,6 +488,7 @@ TEST_F(KorvanelPackage, ASilentInstallPlacesEverythingAndTheInstalledKorvanelSta
     for (const auto& [name, source] : files) {
         EXPECT_EQ(installedFiles.count(lower((destination_ / name).string())), 1u) << name;
     }
+    EXPECT_EQ(installedFiles.count(lower((destination_ / "Korvanel.ini").string())), 1u);
     EXPECT_EQ(installedFiles.count(lower(programShortcut().string())), 1u);
     EXPECT_EQ(installedFiles.count(lower(desktopShortcut().string())), 1u);
     std::set<std::string> values;
@@ -582,6 +586,64 @@ TEST_F(KorvanelPackage, TheWizardInstallsAndItsFinishPageStartsKorvanel)
     EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
     TerminateProcess(process, 1);
     CloseHandle(process);
+
+    // Installed through the pages, the uninstaller asks in the package's words. Started by a
+    // setup that has asked already ("/CONFIRMED"), it asks nothing and removes everything.
+    const fs::path uninstaller = destination_ / "Uninstall.exe";
+    const UninstallerRun declined = uninstallAsAPerson(uninstaller, folder_ / "temp", IDNO);
+    ASSERT_TRUE(declined.finished);
+    EXPECT_EQ(declined.exitCode, 0u);
+    EXPECT_EQ(declined.boxTexts, std::vector<std::wstring>{L"Do you really want to remove Korvanel and all of its parts?"});
+    const UninstallerRun confirmed = uninstallAsAPerson(uninstaller, folder_ / "temp", IDNO, L"/CONFIRMED");
+    ASSERT_TRUE(confirmed.finished);
+    EXPECT_EQ(confirmed.exitCode, 1u);
+    ASSERT_EQ(confirmed.boxTexts.size(), 1u);
+    EXPECT_EQ(confirmed.boxTexts[0].rfind(L"Korvanel was removed from your computer.", 0), 0u)
+        << fs::path(confirmed.boxTexts[0]).string();
+    EXPECT_FALSE(fs::exists(destination_));
+}
+
+// The language page offers the package's German set too; chosen there, every later page speaks
+// German (screenshots "korvanel-de-<n>" when DRAVELL_WIZARD_SHOTS names a folder).
+TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
+{
+    constexpr int kNext = 1;
+    constexpr int kCancel = 2;
+    constexpr int kBack = 3;
+    constexpr int kLanguageList = 10;
+    LRESULT languagesOffered = 0;
+    const WizardWalk walk = walkWizard(
+        writeSetup().wstring(), L"", (folder_ / "temp").wstring(),
+        [&](const PageSeen& page, std::size_t visit) {
+            saveScreenshot(L"korvanel-de-" + std::to_wstring(visit));
+            if (visit == 0) {
+                const HWND list = GetDlgItem(page.window, kLanguageList);
+                languagesOffered = SendMessageW(list, LB_GETCOUNT, 0, 0);
+                SendMessageW(list, LB_SETCURSEL, 1, 0);
+            }
+            return page.caption == L"Installation" ? 0 : kNext;
+        },
+        [](const BoxSeen&) { return IDOK; });
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    EXPECT_EQ(walk.exitCode, 1u);
+    EXPECT_TRUE(walk.boxes.empty()) << describeWalk(walk);
+    EXPECT_EQ(languagesOffered, 2);
+    std::vector<std::wstring> captions;
+    for (const auto& page : walk.pages)
+        captions.push_back(page.caption);
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"Korvanel Setup", L"Willkommen", L"Lizenzvereinbarung", L"Liesmich",
+                                                   L"Zielordner", L"Programmgruppe", L"Bereit zur Installation",
+                                                   L"Installation", L"Setup abgeschlossen"}));
+    ASSERT_GE(walk.pages.size(), 9u);
+    const PageSeen& welcome = walk.pages[1];
+    EXPECT_EQ(welcome.item(kNext), L"&Weiter >");
+    EXPECT_EQ(welcome.item(kBack), L"< &Zurück");
+    EXPECT_EQ(welcome.item(kCancel), L"Abbrechen");
+    EXPECT_EQ(walk.pages[2].item(kNext), L"&Zustimmen");
+    EXPECT_EQ(walk.pages[6].item(kNext), L"&Installieren");
+    EXPECT_EQ(walk.pages[8].item(kNext), L"&Fertig");
+    EXPECT_EQ(walk.pages[8].item(22), L"Korvanel starten");
+    EXPECT_TRUE(fs::exists(destination_ / "Korvanel.exe"));
 }
 
 // The product key names the installed version and its uninstaller: a second silent run starts
@@ -620,8 +682,8 @@ TEST_F(KorvanelPackage, ASecondRunFindsThePreviousInstallation)
 
 // Run from the Start menu or the list of installed programs, the uninstaller asks first, then
 // removes every file, shortcut, folder, registry value and key of the installation, its own entry
-// in the list and itself, and says so: the machine is as it was before the installation. Answered
-// No, it removes nothing.
+// in the list and itself, and says so: the machine is as it was before the installation, also
+// after Korvanel has run once and written its settings. Answered No, it removes nothing.
 TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsIt)
 {
     const fs::path setup = writeSetup();
@@ -629,6 +691,15 @@ TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsI
     const InstallerRun run = install(setup);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 1u);
+    {
+        const InstalledKorvanel korvanel(destination_);
+        ASSERT_NE(korvanel.mainWindow(), nullptr) << "the main window did not appear";
+        ASSERT_TRUE(korvanel.close());
+    }
+    std::ifstream settings(destination_ / "Korvanel.ini");
+    const std::string settingsText((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settingsText.find("[Common]"), std::string::npos) << "Korvanel wrote its settings";
+    settings.close();
     const fs::path uninstaller = destination_ / "Uninstall.exe";
     EXPECT_EQ(registryText(kUninstallEntry, "DisplayName"), "Korvanel");
     EXPECT_STRCASEEQ(registryText(kUninstallEntry, "UninstallString").c_str(),
@@ -648,6 +719,40 @@ TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsI
     EXPECT_EQ(removal.boxTexts[0], L"Do you want to remove Korvanel and all of its components from your computer?");
     EXPECT_EQ(removal.boxTexts[1].rfind(L"Korvanel was removed from your computer.", 0), 0u)
         << fs::path(removal.boxTexts[1]).string();
+    EXPECT_EQ(machineState(), before);
+}
+
+// While Korvanel runs its program file cannot be removed: the uninstaller says so and keeps
+// itself and the installation's entry in the list of installed programs; run again once Korvanel
+// has ended, it removes everything.
+TEST_F(KorvanelPackage, UninstallingWhileKorvanelRunsKeepsTheEntryAndTheUninstaller)
+{
+    const fs::path setup = writeSetup();
+    const std::string before = machineState();
+    const InstallerRun run = install(setup);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 1u);
+    const fs::path uninstaller = destination_ / "Uninstall.exe";
+    {
+        const InstalledKorvanel korvanel(destination_);
+        ASSERT_NE(korvanel.mainWindow(), nullptr) << "the main window did not appear";
+        const UninstallerRun first = uninstallAsAPerson(uninstaller, folder_ / "temp");
+        ASSERT_TRUE(first.finished);
+        EXPECT_EQ(first.exitCode, 0u);
+        ASSERT_EQ(first.boxTexts.size(), 2u);
+        EXPECT_EQ(first.boxTexts[1].rfind(L"Korvanel was not removed completely.", 0), 0u)
+            << fs::path(first.boxTexts[1]).string();
+        EXPECT_NE(first.boxTexts[1].find(L"run the uninstaller again"), std::wstring::npos)
+            << fs::path(first.boxTexts[1]).string();
+        EXPECT_TRUE(fs::exists(uninstaller));
+        EXPECT_EQ(registryText(kUninstallEntry, "DisplayName"), "Korvanel");
+        EXPECT_TRUE(fs::exists(destination_ / "Korvanel.exe"));
+        EXPECT_TRUE(korvanel.close());
+    }
+
+    const UninstallerRun second = uninstallAsAPerson(uninstaller, folder_ / "temp");
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 1u);
     EXPECT_EQ(machineState(), before);
 }
 

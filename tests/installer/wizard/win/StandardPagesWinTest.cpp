@@ -16,6 +16,7 @@
 #include "installer/variables/VariableApi.h"
 #include "installer/variables/VariableList.h"
 #include "installer/variables/VariableTestSupport.h"
+#include "installer/wizard/FolderTextChecks.h"
 
 #include "TemplateWriter.h"
 #include "support/ScreenCapture.h"
@@ -287,13 +288,16 @@ TEST_F(StandardPagesWin, DestinationRefusesAndKeepsWhatPasses)
     EXPECT_EQ(text(10), "C:\\Old\\");
     EXPECT_EQ(text(4), "T1");
     EXPECT_EQ(text(30), "T73[Product]");
-    EXPECT_EQ(SendMessageW(item(10), EM_GETLIMITTEXT, 0, 0), 258);
+    // The edit takes more than a destination may have, so that a longer one is refused in words.
+    EXPECT_EQ(SendMessageW(item(10), EM_GETLIMITTEXT, 0, 0), LRESULT(kDestinationEditRoom));
 
     struct Case {
         const char* typed;
         std::string message;
     };
-    const Case refusals[] = {{"", "T76"}, {"C:App", "T77"}, {"C:\\a|b", "T81"}, {"C:\\a\\\\b", "T80"}};
+    const std::string tooLong = "C:\\" + std::string(300, 'x');
+    const Case refusals[] = {{"", "T76"}, {"C:App", "T77"}, {"C:\\a|b", "T81"}, {"C:\\a\\\\b", "T80"},
+                             {tooLong.c_str(), kDestinationTooLongText}};
     for (const Case& c : refusals) {
         messages.clear();
         setText(10, c.typed);
