@@ -3,6 +3,8 @@
 #include "app/uLanguage.h"
 #include "app/win/fEdit.h"
 #include "app/win/uLanguageWin.h"
+#include "base/Format.h"
+#include "base/ResStr.h"
 #include "gui/win/TApplication.h"
 #include "gui/win/TClipboard.h"
 #include "midi/kvMidiCommon.h"
@@ -63,6 +65,7 @@ TfrmEvent::TfrmEvent(TComponent* AOwner, TKVMidiFile* Song, TKVMidiPlayer* Playe
     CreateControls();
     TranslateComponent(this);
     Language().HookLoadResString();
+    FitWidthToColumns();
     FSongWatch = FSong->Watchers().Watch([this](const TKVSongEdit& Edit) { SongEdited(Edit); });
 }
 
@@ -101,6 +104,8 @@ void TfrmEvent::CreateControls()
                                                             {"Track", 30},    {"Channel", 30}, {"Event", 45},
                                                             {"Data1", 45},    {"Data2", 45},   {"Description", 100}};
     for (const auto& [caption, width] : columns) ListView1->AddColumn(caption, width);
+    // The description, the longest text of a row, takes the room the window gives the list.
+    ListView1->SetFillLastColumn(true);
     ListView1->OnGetText = [this](int Row, int Column) {
         return EventRowTexts(*FRows[static_cast<std::size_t>(Row)], PulsesPerQuarter())[static_cast<std::size_t>(Column)];
     };
@@ -128,6 +133,10 @@ void TfrmEvent::CreateControls()
     Splitter1->SetControl(Panel2);
     Splitter1->SetNext(Panel3);
     Splitter1->SetMinSize(100);
+    Splitter1->OnMoved = [this](TObject*) {
+        const std::int32_t room = Panel2->Height() + Panel3->Height();
+        if (room > 0) FListShare = static_cast<double>(Panel2->Height()) / room;
+    };
     Memo1 = new TListView(this);
     Memo1->SetName("Memo1");
     Memo1->SetShowColumnHeaders(false);
@@ -194,6 +203,37 @@ void TfrmEvent::CreateControls()
         copy->SetEnabled(Memo1->SelCount() > 0);
         PopupMenu2->Popup(Handle(), X, Y);
     };
+}
+
+void TfrmEvent::FitWidthToColumns()
+{
+    // Every column shows whole at the window's first size, the description with room for the
+    // longest one it commonly has, in the language shown.
+    std::int32_t columns = 0;
+    for (int i = 0; i + 1 < ListView1->ColumnCount(); ++i) columns += ListView1->ColumnWidth(i);
+    constexpr std::int32_t CellMargins = 12;
+    const std::int32_t description = ListView1->StringWidth(Format(ResStr("Unkown Event: %d"), {240})) + CellMargins;
+    RECT client{};
+    GetClientRect(ListView1->Handle(), &client);
+    const std::int32_t frame = ListView1->Width() - client.right;
+    const std::int32_t needed = columns + description + GetSystemMetrics(SM_CXVSCROLL) + frame + Panel1->Width();
+    if (needed > ClientWidth()) SetClientSize(needed, ClientHeight());
+}
+
+void TfrmEvent::Resize()
+{
+    TForm::Resize();
+    if (!ProgressBar1) return;
+    // A larger window shows more rows, not only more trace; each keeps at least 100 pixels
+    // while the window has them.
+    const std::int32_t room = ProgressBar1->Top() - Splitter1->Height();
+    if (room <= 0) return;
+    const std::int32_t least = std::min(100, room / 2);
+    const auto list = std::clamp(static_cast<std::int32_t>(room * FListShare + 0.5), least, room - least);
+    const std::int32_t width = ClientWidth();
+    Panel2->SetBounds(0, 0, width, list);
+    Splitter1->SetBounds(0, list, width, Splitter1->Height());
+    Panel3->SetBounds(0, list + Splitter1->Height(), width, room - list);
 }
 
 std::int32_t TfrmEvent::PulsesPerQuarter() const { return FSong->MidiHeader().PulsesPerQuarter; }

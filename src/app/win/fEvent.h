@@ -76,6 +76,8 @@ public:
 
 protected:
     LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam) override;
+    // The list and the trace share the window's height as the splitter last left them.
+    void Resize() override;
 
 private:
     // Where the list stood before a Delete: its first row in view and its first selected row.
@@ -87,6 +89,7 @@ private:
     // The list shows the same rows again, the neighbour of the deleted rows selected.
     void ReturnToPlace(const TListPlace& Place);
     void CreateControls();
+    void FitWidthToColumns();
     void TimerUpdateTimer();
     void AppendTraceLine(const std::string& Text);
     void DrainTraceQueue();
@@ -109,6 +112,8 @@ private:
     // The log was emptied since the control last showed it.
     bool FTraceEmptied = false;
     DWORD FTraceShownAt = 0;
+    // The list's part of the height the list and the trace share.
+    double FListShare = 179.0 / 279.0;
     // Last, so that it ends first.
     TKVSongWatch FSongWatch;
 };

@@ -104,6 +104,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
         for (int i = 0; i < ToolBar1->ButtonCount(); ++i)
             if (ToolBar1->ButtonAction(i) == running) ToolBar1->SetButtonCaptions(i, {ResStr("Pause"), ResStr("Resume")});
     LayoutToolBar();
+    LayoutDisplay();
 }
 
 TfrmMain::~TfrmMain()
@@ -154,6 +155,8 @@ void TfrmMain::CreateActions()
     actMidiEvent->OnExecute = [this](TObject*) {
         frmEvent = static_cast<TfrmEvent*>(
             ShowFormAbove(frmEvent, [this] { return new TfrmEvent(this, MidiFile1, MidiPlayer1); }));
+        // With the roll open above this window, the list goes where the roll leaves it room.
+        FitRollAndEventList();
         // From now on the devices' trace lines are made, for the list's trace.
         SetOnTraceLine([](const std::string& Line) {
             if (frmEvent) frmEvent->UpdateText(Line);
@@ -245,12 +248,19 @@ void TfrmMain::CreateToolBar()
 
 void TfrmMain::LayoutToolBar()
 {
-    // The sliders follow the buttons, each right of its label, however wide the texts are.
-    std::int32_t left = ToolBar1->ButtonsWidth() + 2;
-    for (auto [label, bar] : {std::pair{lblKey, trbKey}, std::pair{lblSpeed, trbSpeedRatio}, std::pair{lblValume, trbVolume}}) {
+    // The sliders follow the buttons, each right of its label, however wide the texts are. When
+    // the captions of a language leave less room than three sliders of 80 pixels need, the three
+    // share what there is, rather than the last being squeezed against the edge.
+    constexpr std::int32_t DesignWidth = 80, Gap = 2;
+    const std::pair<TLabel*, TTrackBar*> sliders[] = {{lblKey, trbKey}, {lblSpeed, trbSpeedRatio}, {lblValume, trbVolume}};
+    std::int32_t left = ToolBar1->ButtonsWidth() + Gap;
+    std::int32_t room = ToolBar1->Width() - left;
+    for (const auto& slider : sliders) room -= slider.first->Width() + Gap;
+    const std::int32_t width = std::clamp(room / 3, 0, DesignWidth);
+    for (auto [label, bar] : sliders) {
         label->SetBounds(left, label->Top(), label->Width(), label->Height());
-        bar->SetBounds(left + label->Width(), bar->Top(), 80, bar->Height());
-        left += label->Width() + 80 + 2;
+        bar->SetBounds(left + label->Width(), bar->Top(), width, bar->Height());
+        left += label->Width() + width + Gap;
     }
     Resize();
 }
@@ -275,23 +285,62 @@ void TfrmMain::CreateDisplay()
     plDisplay->SetColor(clBlack);
     plDisplay->SetBounds(0, ToolBarHeight, 951, DisplayHeight);
     plDisplay->SetParent(this);
-    DisplayLabel("Label8", "Key:", 9, 42, true);
+    FDisplayCaptions[0] = DisplayLabel("Label8", "Key:", 9, 42, true);
     lbKey = DisplayLabel("lbKey", "0", 57, 24, false);
-    DisplayLabel("Label7", "Speed:", 83, 42, true);
+    FDisplayCaptions[1] = DisplayLabel("Label7", "Speed:", 83, 42, true);
     lbSpeed = DisplayLabel("lbSpeed", "100", 131, 24, false);
     lblSpeedRatio = DisplayLabel("lblSpeedRatio", "100%", 155, 33, false);
-    DisplayLabel("Label2", "Octave:", 190, 42, true);
+    FDisplayCaptions[2] = DisplayLabel("Label2", "Octave:", 190, 42, true);
     lbOctave = DisplayLabel("lbOctave", "3", 238, 10, false);
-    DisplayLabel("Label3", "Volume:", 250, 42, true);
+    FDisplayCaptions[3] = DisplayLabel("Label3", "Volume:", 250, 42, true);
     lblVolume = DisplayLabel("lblVolume", "100%", 298, 33, false);
-    DisplayLabel("Label5", "Meter:", 333, 42, true);
+    FDisplayCaptions[4] = DisplayLabel("Label5", "Meter:", 333, 42, true);
     lbMeter = DisplayLabel("lbMeter", "4/4", 381, 20, false);
-    DisplayLabel("Label4", "Time:", 403, 42, true);
+    FDisplayCaptions[5] = DisplayLabel("Label4", "Time:", 403, 42, true);
     lbTime = DisplayLabel("lbTime", "0:00:00.000", 451, 64, false);
-    DisplayLabel("Label6", "File:", 517, 42, true);
+    FDisplayCaptions[6] = DisplayLabel("Label6", "File:", 517, 42, true);
     lbFile = DisplayLabel("lbFile", UntitledFileName, 565, 951 - 565 - 4, false);
     lbFile->SetShowHint(true);
     lbFile->SetAnchors(akLeft | akTop | akRight);
+}
+
+void TfrmMain::LayoutDisplay()
+{
+    // Left to right, each caption as wide as its text (at least 42 pixels, right-aligned), each
+    // read-out as wide as the widest value it shows, so that no text touches the next in either
+    // language; the file name takes the rest of the line.
+    const auto widthFor = [](TLabel* Label, const std::string& Widest) {
+        const std::string shown = Label->Caption();
+        Label->SetCaption(Widest);
+        const std::int32_t width = Label->TextWidth();
+        Label->SetCaption(shown);
+        return width;
+    };
+    struct TReadOut {
+        TLabel* Label;
+        const char* Widest;
+    };
+    const std::vector<std::vector<TReadOut>> values = {{{lbKey, "-12"}},
+                                                        {{lbSpeed, "888"}, {lblSpeedRatio, "200%"}},
+                                                        {{lbOctave, "8"}},
+                                                        {{lblVolume, "100%"}},
+                                                        {{lbMeter, "12/8"}},
+                                                        {{lbTime, "0:00:00.000"}},
+                                                        {}};
+    constexpr std::int32_t Gap = 6;
+    std::int32_t left = 9;
+    for (std::size_t i = 0; i < FDisplayCaptions.size(); ++i) {
+        TLabel* caption = FDisplayCaptions[i];
+        const std::int32_t captionWidth = std::max(42, caption->TextWidth());
+        caption->SetBounds(left, caption->Top(), captionWidth, caption->Height());
+        left += captionWidth + Gap;
+        for (const TReadOut& value : values[i]) {
+            const std::int32_t width = std::max(value.Label->Width(), widthFor(value.Label, value.Widest));
+            value.Label->SetBounds(left, value.Label->Top(), width, value.Label->Height());
+            left += width + Gap;
+        }
+    }
+    lbFile->SetBounds(left, lbFile->Top(), std::max(0, plDisplay->ClientWidth() - left - 4), lbFile->Height());
 }
 
 void TfrmMain::Resize()
@@ -301,7 +350,10 @@ void TfrmMain::Resize()
     // The volume slider takes the bar's width right of its label, but no more than the speed slider.
     const std::int32_t room = ToolBar1->Width() - (lblValume->Left() + lblValume->Width());
     trbVolume->SetWidth(std::min(room, trbSpeedRatio->Width()));
-    if (frmRoll && frmRoll->Visible()) frmRoll->UpdateFormSize();
+    if (frmRoll && frmRoll->Visible()) {
+        frmRoll->UpdateFormSize();
+        SnapForm(frmEvent);
+    }
 }
 
 void TfrmMain::FormShow()
@@ -399,12 +451,54 @@ void TfrmMain::PianoRollExecute()
     // Where there is no room above, this window goes below the roll, as far as the screen allows.
     const std::int32_t rollBottom = frmRoll->Top() + frmRoll->Height();
     if (rollBottom > Top()) SetTop(std::min(GetSystemMetrics(SM_CYSCREEN) - Height(), rollBottom));
+    // An event list opened before keeps its place in view.
+    FitRollAndEventList();
 }
 
 void TfrmMain::SnapForm(TForm* Form)
 {
     if (Application()->Terminated() || !Form || !Form->Visible()) return;
+    if (Form == frmEvent && frmRoll && frmRoll->Visible()) {
+        PlaceEventListBesideRoll();
+        return;
+    }
     Form->SetBounds(Left() + (Width() - Form->Width()) / 2, std::max(0, Top() - Form->Height()), Form->Width(), Form->Height());
+}
+
+void TfrmMain::FitRollAndEventList()
+{
+    if (!frmRoll || !frmRoll->Visible() || !frmEvent || !frmEvent->Visible()) return;
+    const std::int32_t screen = GetSystemMetrics(SM_CYSCREEN);
+    const std::int32_t listHeight = frmEvent->Height();
+    const bool roomAbove = frmRoll->Top() - listHeight >= 0;
+    const bool roomBelow = Top() + Height() + listHeight <= screen;
+    if (!roomAbove && !roomBelow) {
+        // The list, the roll and this window stand one above the other: the roll gives up the
+        // height they lack (it scrolls through the pitches it no longer shows at once).
+        constexpr std::int32_t LeastRollHeight = 160;
+        const std::int32_t rollHeight = std::max(LeastRollHeight, std::min(frmRoll->Height(), screen - Height() - listHeight));
+        frmRoll->SetBounds(Left(), listHeight, Width(), rollHeight);
+        SetTop(std::min(screen - Height(), listHeight + rollHeight));
+    }
+    PlaceEventListBesideRoll();
+}
+
+void TfrmMain::PlaceEventListBesideRoll()
+{
+    // The roll stands directly above this window: the event list goes above the roll where the
+    // screen has room, else below this window, and else at the top of the screen in front of
+    // the roll; it is never hidden behind it.
+    TForm& list = *frmEvent;
+    const std::int32_t height = list.Height();
+    const std::int32_t stackTop = std::min(Top(), frmRoll->Top());
+    const std::int32_t below = Top() + Height();
+    std::int32_t top = 0;
+    bool overlaps = false;
+    if (stackTop - height >= 0) top = stackTop - height;
+    else if (below + height <= GetSystemMetrics(SM_CYSCREEN)) top = below;
+    else overlaps = true;
+    list.SetBounds(Left() + (Width() - list.Width()) / 2, top, list.Width(), height);
+    if (overlaps) SetWindowPos(list.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT TfrmMain::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)

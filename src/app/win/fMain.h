@@ -21,6 +21,7 @@
 
 #include <shellapi.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -50,6 +51,12 @@ public:
     TForm* ShowFormAbove(TForm* Form, const std::function<TForm*()>& Create);
     // Puts a visible window above the main window, centred on it.
     void SnapForm(TForm* Form);
+    // Places the shown event list where the shown roll does not cover it.
+    void PlaceEventListBesideRoll();
+    // After the roll or the event list opened, or a song changed the roll's height: where the
+    // screen has no room for the list above the roll or below this window, the roll is made
+    // shorter so that the three stand one above the other.
+    void FitRollAndEventList();
     // Piano Roll: shows the roll above this window and moves this window below it when they overlap.
     void PianoRollExecute();
     // Places the sliders and their labels after the tool bar's buttons.
@@ -105,9 +112,14 @@ protected:
     LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The read-out line's captions, left to right: "Key:", "Speed:", "Octave:", "Volume:",
+    // "Meter:", "Time:", "File:".
+    std::array<TLabel*, 7> FDisplayCaptions{};
     void CreateActions();
     void CreateToolBar();
     void CreateDisplay();
+    // Places the read-out line's captions and values by the widths of their texts.
+    void LayoutDisplay();
     // A label of the read-out line: a caption (yellow on blue, right-aligned) or a value (white on black).
     TLabel* DisplayLabel(const char* Name, const std::string& Text, std::int32_t Left, std::int32_t Width, bool IsCaption);
     void AddSystemMenuItems();

@@ -3,6 +3,7 @@
 #include "app/uLanguage.h"
 #include "app/uPlaying.h"
 #include "app/uRecordSettings.h"
+#include "app/win/fEvent.h"
 #include "app/win/fMain.h"
 #include "app/win/fOption.h"
 #include "app/win/fRecord.h"
@@ -85,6 +86,8 @@ void TfrmMain::ShowSong()
     if (frmRoll) {
         frmRoll->PianoRoll1->SetMidiFile(MidiFile1);
         frmRoll->UpdateFormSize();
+        // The roll's height follows the song: the event list keeps clear of it.
+        FitRollAndEventList();
     }
 }
 

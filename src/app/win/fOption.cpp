@@ -50,11 +50,15 @@ TfrmOption::TfrmOption(TComponent* AOwner, TfrmMain* Main, std::string SettingsF
     LoadDevices();
     TranslateComponent(this);
     Language().HookLoadResString();
-    // A colour stands right of its caption, however long the caption has become.
+    // A colour stands right of its caption, however long the caption has become, with room
+    // between them; the next caption starts clear of it.
     const std::array<TLabel*, 3> swatches{lblColor, lblColorL, lblColorR};
+    std::int32_t left = 0;
     for (std::size_t i = 0; i < swatches.size(); ++i) {
-        const TLabel* caption = FColorCaptions[i];
-        swatches[i]->SetLeft(std::max(caption->Left() + 80, caption->Left() + caption->Width() + 2));
+        TLabel* caption = FColorCaptions[i];
+        caption->SetBounds(std::max(caption->Left(), left), caption->Top(), caption->TextWidth(), caption->Height());
+        swatches[i]->SetLeft(caption->Left() + caption->Width() + 6);
+        left = swatches[i]->Left() + swatches[i]->Width() + 12;
     }
     PianoTracks1->SetMidiFile(FMain->MidiFile1);
 }

@@ -65,6 +65,21 @@ TfrmRecord::TfrmRecord(TComponent* AOwner, TfrmMain* Main) : TForm(AOwner), FMai
     };
     TranslateComponent(this);
     Language().HookLoadResString();
+    FitFieldsToCaptions();
+}
+
+void TfrmRecord::FitFieldsToCaptions()
+{
+    constexpr std::int32_t FieldsLeft = 122, Gap = 6;
+    std::int32_t captionsRight = 0;
+    for (TLabel* caption : FFieldCaptions) captionsRight = std::max(captionsRight, caption->Left() + caption->TextWidth());
+    const std::int32_t shift = std::max(0, captionsRight + Gap - FieldsLeft);
+    if (shift == 0) return;
+    for (TRecordEdit* edit : {editTrackName, seChannel, editPPQ, editSpeed, editMeter})
+        edit->SetLeft(edit->Left() + shift);
+    // The spin buttons follow their field.
+    if (FUpDown) SendMessageW(FUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(seChannel->Handle()), 0);
+    SetClientSize(ClientWidth() + shift, ClientHeight());
 }
 
 TfrmRecord::~TfrmRecord()
@@ -105,6 +120,7 @@ void TfrmRecord::CreateControls()
         label->SetCaption(Caption);
         label->SetBounds(8, Top + 3, 110, 13);
         label->SetParent(this);
+        FFieldCaptions.push_back(label);
         auto* edit = new TRecordEdit(this);
         edit->SetName(Name);
         edit->SetBounds(122, Top, Width, 19);

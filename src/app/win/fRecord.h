@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -61,9 +62,12 @@ public:
 private:
     void CreateControls();
     void CheckBox1Click();
+    // The fields stand right of the longest caption of the language shown.
+    void FitFieldsToCaptions();
 
     TfrmMain* FMain;
     HWND FUpDown = nullptr;
+    std::vector<TLabel*> FFieldCaptions;
 };
 
 // The dialog while it is open, nullptr otherwise.

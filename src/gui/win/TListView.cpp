@@ -51,11 +51,37 @@ void TListView::SetColumnCaption(int Index, const std::string& Value)
     lvc.pszText = caption.data();
     lvc.cx = ColumnWidthFor(column, caption);
     SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&lvc));
+    FillLastColumn();
 }
 
 std::int32_t TListView::ColumnWidth(int Index)
 {
     return static_cast<std::int32_t>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(Index), 0));
+}
+
+std::int32_t TListView::StringWidth(const std::string& Text)
+{
+    const std::wstring text = Utf8ToWide(Text);
+    return static_cast<std::int32_t>(SendMessageW(Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void TListView::SetFillLastColumn(bool Value)
+{
+    FFillLastColumn = Value;
+    FillLastColumn();
+}
+
+void TListView::FillLastColumn()
+{
+    if (!FFillLastColumn || !HandleAllocated() || FColumns.empty()) return;
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int last = ColumnCount() - 1;
+    std::int32_t others = 0;
+    for (int i = 0; i < last; ++i) others += ColumnWidth(i);
+    const std::wstring caption = Utf8ToWide(FColumns.back().Caption);
+    const std::int32_t width = std::max(ColumnWidthFor(FColumns.back(), caption), static_cast<std::int32_t>(client.right) - others);
+    if (width != ColumnWidth(last)) SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(last), width);
 }
 
 void TListView::SetCount(int Value)
@@ -168,6 +194,7 @@ void TListView::HandleCreated()
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (int i = 0; i < ColumnCount(); ++i) InsertColumnWindow(i);
     SendMessageW(Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(FCount), 0);
+    FillLastColumn();
 }
 
 LRESULT TListView::CustomDraw(LPARAM lParam)
@@ -215,6 +242,11 @@ LRESULT TListView::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         default: return 0;
         }
+    }
+    if (Msg == WM_SIZE) {
+        const LRESULT result = TWinControl::WndProc(Msg, wParam, lParam);
+        FillLastColumn();
+        return result;
     }
     return TWinControl::WndProc(Msg, wParam, lParam);
 }

@@ -24,6 +24,11 @@ public:
     void SetColumnCaption(int Index, const std::string& Value);
     // The column's width as shown.
     std::int32_t ColumnWidth(int Index);
+    // The last column takes the width the others leave in the list (never less than its own
+    // width), whenever the list is sized: a list that grows with its window shows more of it.
+    void SetFillLastColumn(bool Value);
+    // The width of a text in the list's font, without a cell's margins.
+    std::int32_t StringWidth(const std::string& Text);
 
     int Count() const { return FCount; }
     // Changes the number of rows; the selection is emptied.
@@ -70,11 +75,13 @@ private:
     };
     std::int32_t ColumnWidthFor(const TColumn& Column, const std::wstring& Caption);
     void InsertColumnWindow(int Index);
+    void FillLastColumn();
     LRESULT CustomDraw(LPARAM lParam);
 
     std::vector<TColumn> FColumns;
     int FCount = 0;
     bool FShowColumnHeaders = true;
+    bool FFillLastColumn = false;
     std::wstring FTextBuffer; // the cell text handed to the control, alive until the next request
 };
 
