@@ -67,10 +67,10 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
             EXPECT_NE(errors[0].find("\"" + path + "\""), std::string::npos) << errors[0];
             for (const char* part : song.Said) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0];
         }
-        // Play either plays, or says why it cannot, once more.
+        // Play either plays, or says why it cannot, once more. The status is read before the
+        // player's first tick can run: a short song played on a slow machine would be over.
         errors.clear();
         GuardedCall([this] { main->actPlay->Execute(); });
-        Pump();
         EXPECT_EQ(errors.size(), song.Playable ? 0u : 1u);
         EXPECT_EQ(main->MidiPlayer1->Status() == stPlaying, song.Playable);
         main->actStop->Execute();

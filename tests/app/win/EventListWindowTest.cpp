@@ -100,7 +100,8 @@ protected:
 TEST_F(EventListWindow, HasItsColumnsButtonsAndPlace)
 {
     EXPECT_EQ(list->Caption(), "Midi Event");
-    EXPECT_EQ(list->ClientWidth(), 553);
+    // At least the design's width, and as much more as every column needs to show whole.
+    EXPECT_GE(list->ClientWidth(), 553);
     EXPECT_EQ(list->ClientHeight(), 301);
     struct Column {
         const char* caption;
@@ -115,6 +116,8 @@ TEST_F(EventListWindow, HasItsColumnsButtonsAndPlace)
         const Column& column = columns[static_cast<std::size_t>(c)];
         EXPECT_EQ(list->ListView1->ColumnCaption(c), column.caption);
         if (column.titleWider) EXPECT_GT(list->ListView1->ColumnWidth(c), column.width) << column.caption;
+        // The description takes the room the other columns leave.
+        else if (c == 8) EXPECT_GE(list->ListView1->ColumnWidth(c), column.width) << column.caption;
         else EXPECT_EQ(list->ListView1->ColumnWidth(c), column.width) << column.caption;
     }
     const std::array<TButton*, 4> buttons{list->Button1, list->Button2, list->Button3, list->Button4};

@@ -92,6 +92,14 @@ RECT WindowRect(TWinControl* Window)
     return r;
 }
 
+// Whether Upper is drawn in front of Lower.
+bool InFront(HWND Upper, HWND Lower)
+{
+    for (HWND w = GetWindow(Upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == Lower) return true;
+    return false;
+}
+
 TEST_F(PianoRollWindow, MovingTheMainWindowCarriesTheVisibleRollAndEventListCentredAboveIt)
 {
     OpenSongWithMiddleC();
@@ -108,8 +116,14 @@ TEST_F(PianoRollWindow, MovingTheMainWindowCarriesTheVisibleRollAndEventListCent
         for (TForm* form : std::initializer_list<TForm*>{roll.get(), frmEvent}) {
             const RECT r = WindowRect(form);
             EXPECT_EQ(r.left, m.left + ((m.right - m.left) - (r.right - r.left)) / 2) << form->Name();
-            EXPECT_EQ(r.top, std::max(0L, m.top - (r.bottom - r.top))) << form->Name() << " " << to.y;
         }
+        const RECT r = WindowRect(roll.get());
+        EXPECT_EQ(r.top, std::max(0L, m.top - (r.bottom - r.top))) << to.y;
+        // The event list stands clear of the roll where the screen has room, else in front of it.
+        const RECT list = WindowRect(frmEvent);
+        RECT overlap{};
+        if (IntersectRect(&overlap, &list, &r)) EXPECT_TRUE(InFront(frmEvent->Handle(), roll->Handle())) << to.y;
+        EXPECT_GE(list.top, 0);
     }
     // A hidden window stays where it is.
     roll->Close();

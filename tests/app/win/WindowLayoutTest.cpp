@@ -85,13 +85,17 @@ protected:
     std::string Shot(const std::string& What) const { return std::string(German() ? "de_" : "en_") + What; }
 };
 
+// The roll and the event list placed together: a suite of its own, so that each test process
+// stays short on a slow machine.
+class WindowPlacement : public WindowLayout {};
+
 struct TMainPlace {
     const char* What;
     int Top; // -1: centred on the screen
     bool RollFirst;
 };
 
-TEST_P(WindowLayout, TheRollNeverHidesTheEventList)
+TEST_P(WindowPlacement, TheRollNeverHidesTheEventList)
 {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     const TMainPlace places[] = {{"centred, roll first", -1, true},   {"centred, list first", -1, false},
@@ -269,10 +273,13 @@ TEST_P(WindowLayout, CaptionsKeepRoomBeforeTheFieldsBesideThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, WindowLayout, ::testing::Values("", "de_DE.lng"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(*info.param ? "German" : "English");
-                         });
+std::string LanguageName(const ::testing::TestParamInfo<const char*>& Info)
+{
+    return *Info.param ? "German" : "English";
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, WindowLayout, ::testing::Values("", "de_DE.lng"), LanguageName);
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, WindowPlacement, ::testing::Values("", "de_DE.lng"), LanguageName);
 
 } // namespace
 } // namespace kv
