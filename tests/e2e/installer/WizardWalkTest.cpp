@@ -591,6 +591,18 @@ HWND activeWindowOf(HWND window)
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndActive : nullptr;
 }
 
+// The window the installer's thread holds active once it is no longer the background: the one
+// answer that ended the wait (a second look could see the activation still passing).
+HWND activeWindowOnceSettled(HWND page, HWND background)
+{
+    HWND active = activeWindowOf(page);
+    for (int i = 0; i < 2400 && active == background; ++i) {
+        Sleep(25);
+        active = activeWindowOf(page);
+    }
+    return active;
+}
+
 // Whether upper lies above lower in the z-order (other programs' windows may lie between).
 bool liesAbove(HWND upper, HWND lower)
 {
@@ -624,16 +636,12 @@ TEST_F(WizardWalkTest, ASecondSetupLeavesThePageAboveItsBackground)
         backgroundRestored = !IsIconic(background) && IsWindowVisible(background);
         pageShown = IsWindowVisible(seen.window) != FALSE;
         // The installer answers in its own time.
-        for (int i = 0; i < 2400 && activeWindowOf(page) == background; ++i)
-            Sleep(25);
-        activeAfterSecond = activeWindowOf(page);
+        activeAfterSecond = activeWindowOnceSettled(page, background);
         aboveAfterSecond = liesAbove(page, background);
         // A click on the background, away from the page.
         SendMessageW(background, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(background), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
         SetForegroundWindow(background);
-        for (int i = 0; i < 2400 && activeWindowOf(page) == background; ++i)
-            Sleep(25);
-        activeAfterClick = activeWindowOf(page);
+        activeAfterClick = activeWindowOnceSettled(page, background);
         aboveAfterClick = liesAbove(page, background);
         return kCancel;
     }, [](const BoxSeen&) { return IDYES; });
