@@ -559,3 +559,34 @@ TEST_F(SilentInstall, AFileNamedThroughAVariableThatNamesTheInstallFolderLandsTh
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(readWholeFile((destination_ / "data" / "records.txt").string()), bytesOf("records"));
 }
+
+// A package that asks silent runs to accept its license ends a silent run at once, as not
+// installed, unless "/ACCEPTLICENSE" is given; a license page in its wizard changes nothing.
+TEST_F(SilentInstall, ALicenseTheSilentRunMustAcceptNeedsTheSwitch)
+{
+    constexpr unsigned kLicensePage = 3;
+    nlohmann::json description = package(nlohmann::json::array({entry("app.dat", bytesOf("app"))}));
+    description["toc"]["settings"]["silentRunNeedsLicense"] = 1u;
+    description["templates"] = {
+        {{"pageType", kLicensePage},
+         {"page", {{"title", "License"}, {"width", 300}, {"height", 200}, {"controls", nlohmann::json::array()}}}}};
+    const struct {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        bool installed;
+    } cases[] = {
+        {L"/SILENT", 0, false},
+        {L"/silent /acceptlicense", 1, true},
+        {L"/SILENT /ACCEPTLICENSE /REVERT", 0, true},
+    };
+    for (const auto& c : cases) {
+        std::error_code ignored;
+        fs::remove_all(destination_, ignored);
+        const InstallerRun result = run(description, c.arguments);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, c.exitCode) << fs::path(c.arguments).string();
+        EXPECT_EQ(fs::exists(destination_ / "app.dat"), c.installed) << fs::path(c.arguments).string();
+        EXPECT_TRUE(result.boxTexts.empty());
+        EXPECT_FALSE(result.windowShown);
+    }
+}
