@@ -2,6 +2,7 @@
 // typing into it, searching it) is that window's, not a piano key; a note that a key started
 // ends when the key is released, wherever the focus went meanwhile.
 #include "app/uPlaying.h"
+#include "app/win/EventListTestSupport.h"
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/fEvent.h"
 #include "app/win/fMain.h"
@@ -40,7 +41,9 @@ protected:
         main->OpenMidiFile(path);
         main->actMidiEvent->Execute();
         ASSERT_TRUE(frmEvent);
-        frmEvent->LoadEventList();
+        // The list fills itself again a moment after it is shown, which would clear a selection
+        // made meanwhile: the tests start after that fill.
+        test::WaitForTheFillAfterShowing(*frmEvent);
         ASSERT_EQ(frmEvent->RowCount(), 5);
         edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frmEvent->Handle(), nullptr, nullptr,
                                nullptr);
