@@ -28,12 +28,6 @@ bool backgroundShown()
     return (gBackgroundStyle.flags & kBackgroundDrawn) && !gPackageToc.extractorMode;
 }
 
-HWND currentPageWindow()
-{
-    const TemplatePage* page = gMainInstaller.currentPage;
-    return page && page->window ? page->window : nullptr;
-}
-
 } // namespace
 
 bool prepareWizardWindows()
@@ -81,7 +75,7 @@ void connectWizard()
     services.installationRunning = installationRunning;
     services.backgroundShown = backgroundShown;
     connectPagesToNavigation();
-    setCurrentPageWindowFunction(currentPageWindow);
+    setCurrentPageWindowFunction(pageWindowForDialogs);
     setPageMaker(kFinishPage, [] { return std::make_unique<FinishPage>(); });
     setPageMaker(kInstallationPage, [] { return std::make_unique<InstallationPage>(); });
     finishActions().applyPendingRenames = [] { applyPendingRenames(); };

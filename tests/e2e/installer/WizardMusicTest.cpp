@@ -159,4 +159,76 @@ INSTANTIATE_TEST_SUITE_P(
                   "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) ", true}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
+// Leaving while the music library decodes an MP3 file into its WAV: the close box of the
+// background (Alt+F4) takes the same way as the installation page's Cancel. The decoder is held
+// while the user is asked, then closed and released, and the rollback removes the half-written
+// WAV with the rest. The stand-in never reaches the end of the file by itself, so the run waits
+// in the conversion until the test leaves.
+class LeavingDuringConversion : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LeavingDuringConversion, StopsTheDecoderAndLeavesNoWav)
+{
+    const bool closeBackground = GetParam();
+    const fs::path folder = fs::temp_directory_path() / (closeBackground ? "dravell_convert_close" : "dravell_convert_cancel");
+    fs::remove_all(folder);
+    const fs::path temp = folder / "temp";
+    const fs::path destination = folder / "dest";
+    fs::create_directories(temp);
+    const fs::path log = folder / "music.log";
+
+    constexpr unsigned kMp3ToWav = 0x2;
+    nlohmann::json d;
+    d["toc"]["settings"]["installDir"] = destination.string();
+    d["toc"]["settings"]["productName"] = "Conversion";
+    d["toc"]["settings"]["packageOptions"] = kMp3ToWav;
+    d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines()}}};
+    d["templates"] = pages();
+    d["files"] = {{{"name", "<InstallDir>\\a.txt"}, {"text", "a"}}, {{"name", "<InstallDir>\\song.mp3"}, {"text", "ID3 song bytes"}}};
+    d["musicLibrary"] = {{"file", besideTestProgram("music_library_standin.dll")}};
+    giveOwnProduct(d);
+    const fs::path setup = folder / "setup.exe";
+    writePackageFiles(setup.string(), buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), d));
+
+    SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", log.wstring().c_str());
+    bool left = false;
+    bool wavWhileConverting = false;
+    const WizardWalk walk = walkWizard(
+        setup.wstring(), L"", temp.wstring(),
+        [&](const PageSeen& page, std::size_t) {
+            if (page.caption != L"Installing")
+                return kNext;
+            if (left)
+                return 0;
+            for (int wait = 0; wait < 1200 && fileText(log).find("MP3Play(1)") == std::string::npos; ++wait)
+                Sleep(50);
+            wavWhileConverting = fs::exists(destination / "song.wav");
+            left = true;
+            if (!closeBackground)
+                return kCancel;
+            PostMessageW(GetWindow(page.window, GW_OWNER), WM_CLOSE, 0, 0);
+            return 0;
+        },
+        [](const BoxSeen& box) { return box.text == L"Leave the setup now?" ? IDYES : IDOK; });
+    SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", nullptr);
+
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    EXPECT_TRUE(left) << describeWalk(walk);
+    EXPECT_EQ(walk.exitCode, 0u);
+    ASSERT_EQ(walk.boxes.size(), 1u) << describeWalk(walk);
+    EXPECT_TRUE(wavWhileConverting) << "the decoder had begun to write the WAV";
+    EXPECT_EQ(fileText(log), "MP3Init(1) MP3SetExternalValues(1) MP3SetDevice(1) MP3Open(1) MP3SetPriority(1) MP3Play(1) "
+                             "MP3Suspend(1) MP3Resume(1) MP3Close(1) MP3DeInit(1) ");
+    EXPECT_FALSE(fs::exists(destination / "song.wav"));
+    EXPECT_FALSE(fs::exists(destination / "song.mp3"));
+    EXPECT_FALSE(fs::exists(destination / "a.txt"));
+    EXPECT_TRUE(fs::is_empty(temp)) << "the library's copy is deleted";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseBoxAndCancel, LeavingDuringConversion, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "closeBoxOfTheBackground" : "cancelOnThePage");
+                         });
+
 } // namespace

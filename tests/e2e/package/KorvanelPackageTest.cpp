@@ -646,6 +646,47 @@ TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
     EXPECT_TRUE(fs::exists(destination_ / "Korvanel.exe"));
 }
 
+// A destination the destination page refuses is refused in the package's words: the box says why
+// and the page stays.
+TEST_F(KorvanelPackage, TheDestinationPageSaysWhyItRefusesAFolder)
+{
+    constexpr int kNext = 1;
+    constexpr int kCancel = 2;
+    constexpr int kFolderEdit = 10;
+    const std::wstring destination = destination_.wstring();
+    const struct {
+        std::wstring typed;
+        const wchar_t* refusal;
+    } cases[] = {
+        {destination + L"/Korvanel", L"A folder name must not hold any of these characters: : * ? \" < > | /"},
+        {destination + L"\\\\Korvanel", L"A folder name must not hold two backslashes in a row."},
+    };
+    std::size_t refusals = 0;
+    const WizardWalk walk = walkWizard(
+        writeSetup().wstring(), L"", (folder_ / "temp").wstring(),
+        [&](const PageSeen& page, std::size_t) {
+            if (page.caption != L"Destination folder")
+                return kNext;
+            if (refusals == std::size(cases))
+                return kCancel;
+            SetWindowTextW(GetDlgItem(page.window, kFolderEdit), cases[refusals++].typed.c_str());
+            return kNext;
+        },
+        [&](const BoxSeen& box) {
+            saveScreenshot(L"korvanel-destination-refused-" + std::to_wstring(refusals));
+            return box.text.find(L'?') == box.text.size() - 1 ? IDYES : IDOK;
+        });
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    EXPECT_EQ(walk.exitCode, 0u);
+    ASSERT_EQ(walk.boxes.size(), std::size(cases) + 1) << describeWalk(walk);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(walk.boxes[i].text, cases[i].refusal) << fs::path(cases[i].typed).string();
+        EXPECT_EQ(walk.boxes[i].caption, L"Korvanel Setup");
+    }
+    EXPECT_EQ(walk.boxes.back().text, L"Do you really want to exit setup?");
+    EXPECT_FALSE(fs::exists(destination_));
+}
+
 // The product key names the installed version and its uninstaller: a second silent run starts
 // that uninstaller silently before it installs again.
 TEST_F(KorvanelPackage, ASecondRunFindsThePreviousInstallation)

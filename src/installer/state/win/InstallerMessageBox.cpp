@@ -33,9 +33,11 @@ ByteString ansiText(const char* utf8)
 
 } // namespace
 
-void setCurrentPageWindowFunction(PageWindowFunction function)
+PageWindowFunction setCurrentPageWindowFunction(PageWindowFunction function)
 {
+    const PageWindowFunction previous = currentPageWindow;
     currentPageWindow = function;
+    return previous;
 }
 
 int messageBox(HWND owner, const char* text, const char* caption, UINT type)

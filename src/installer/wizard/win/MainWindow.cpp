@@ -1,5 +1,6 @@
 #include "installer/wizard/win/MainWindow.h"
 
+#include "installer/install/Mp3Conversion.h"
 #include "installer/memory/FatalError.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/win/InstallerMessageBox.h"
@@ -33,6 +34,16 @@ AreaRect workArea()
 bool backgroundWanted()
 {
     return (gBackgroundStyle.flags & kBackgroundDrawn) && !gPackageToc.extractorMode;
+}
+
+// The close box or Alt+F4 on the background asks as the installation page's Cancel does: while
+// the installation runs, the music and an MP3 conversion are held during the question and stopped
+// when the user leaves, and the WAV being written is logged so that the rollback removes it.
+bool userLeaves(const PageServices& services)
+{
+    if (services.installationRunning && services.installationRunning())
+        return confirmCancelDuringInstallation(services.confirmExit);
+    return !services.confirmExit || services.confirmExit();
 }
 
 TemplatePage* pageDrawnOnMainWindow()
@@ -98,7 +109,7 @@ LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CLOSE: {
         const PageServices& services = pageServices();
-        if (!services.confirmExit || services.confirmExit()) {
+        if (userLeaves(services)) {
             DestroyWindow(window);
             if (services.endInstaller)
                 services.endInstaller();

@@ -29,12 +29,8 @@ const char* orNull(const char* text)
 
 HWND waitOwner()
 {
-    if (gMainInstaller.currentPage)
-        if (HWND window = gMainInstaller.currentPage->window)
-            return window;
-    if (TemplatePage* building = pageBeingCreated())
-        if (building->window)
-            return building->window;
+    if (HWND page = pageWindowForDialogs())
+        return page;
     return static_cast<HWND>(gMainInstaller.mainWindow);
 }
 

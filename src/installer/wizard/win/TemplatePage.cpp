@@ -677,6 +677,15 @@ TemplatePage* pageBeingCreated()
     return gPageBeingCreated;
 }
 
+HWND pageWindowForDialogs()
+{
+    if (const TemplatePage* page = gMainInstaller.currentPage; page && page->window)
+        return page->window;
+    if (const TemplatePage* building = gPageBeingCreated; building && building->window)
+        return building->window;
+    return nullptr;
+}
+
 int createTemplatePage(std::unique_ptr<TemplatePage> page, std::int32_t pageType, HWND parent, HINSTANCE instance,
                        TemplatePage** ownerSlot)
 {

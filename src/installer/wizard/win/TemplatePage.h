@@ -91,6 +91,9 @@ void destroyCurrentPage(bool deleteObject);
 TemplatePage* findPageByWindow(HWND window);
 // The page whose window is being created (messages sent during creation find it).
 TemplatePage* pageBeingCreated();
+// The window that a message box or dialog without an owner belongs to: the current page's, else
+// that of the page being built from its template; null when neither has a window.
+HWND pageWindowForDialogs();
 
 // The page windows' procedure (TemplateWindowProc.cpp).
 LRESULT CALLBACK templateWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

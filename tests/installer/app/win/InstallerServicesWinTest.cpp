@@ -11,11 +11,13 @@
 #include "installer/package/NextVolumePrompt.h"
 #include "installer/state/InstallerShutdown.h"
 #include "installer/system/DirectoryCreation.h"
+#include "installer/state/win/InstallerMessageBox.h"
 #include "installer/system/ErrorBox.h"
 #include "installer/variables/FileSearchNote.h"
 #include "installer/wizard/win/FinishPage.h"
 #include "installer/wizard/win/PageServices.h"
 #include "installer/wizard/win/StepSystemWin.h"
+#include "installer/wizard/win/TemplatePage.h"
 #include "installer/wizard/win/WizardNavigator.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,8 @@ TEST(InstallerServices, EveryHookTheLibrariesCallIsConnected)
               std::vector<std::string>{});
     const FileSearchNote note = setFileSearchNote({});
     EXPECT_TRUE(note.open && note.close);
+    // A box without an owner finds the current page, else the page being built.
+    EXPECT_EQ(setCurrentPageWindowFunction(nullptr), &pageWindowForDialogs);
 }
 
 } // namespace

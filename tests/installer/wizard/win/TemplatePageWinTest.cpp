@@ -9,6 +9,7 @@
 #include "installer/wizard/win/TemplatePage.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/state/win/InstallerMessageBox.h"
 #include "installer/text/TempFolder.h"
 #include "installer/variables/VariableList.h"
 #include "installer/variables/VariableTestSupport.h"
@@ -691,6 +692,67 @@ TEST_F(TemplatePageWin, PluginAnswerSuppressesThePagesOwnHandling)
     EXPECT_EQ(templateWindowProc(parent, WM_USER + 77, 0, 0), 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].second, 0u);
+}
+
+namespace {
+
+// The owner of the message box that the timer below answers.
+HWND gBoxOwner = nullptr;
+
+BOOL CALLBACK answerShownBox(HWND window, LPARAM) noexcept
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window))
+        return TRUE;
+    gBoxOwner = GetWindow(window, GW_OWNER);
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK answerBoxTimer(HWND, UINT, UINT_PTR timer, DWORD) noexcept
+{
+    EnumThreadWindows(GetCurrentThreadId(), answerShownBox, 0);
+    if (gBoxOwner)
+        KillTimer(nullptr, timer);
+}
+
+// Shows a box without an owner, answers it and gives its owner.
+HWND ownerOfABoxWithoutOwner()
+{
+    gBoxOwner = nullptr;
+    SetTimer(nullptr, 0, 20, answerBoxTimer);
+    messageBox(nullptr, "A box without an owner", nullptr, MB_OK);
+    return gBoxOwner;
+}
+
+} // namespace
+
+// A box given no owner belongs to the current page; while a page is being built, before any page
+// is current, to that page; with no page at all, to the main window.
+TEST_F(TemplatePageWin, ABoxWithoutOwnerBelongsToThePageElseThePageBeingBuiltElseTheMainWindow)
+{
+    const PageWindowFunction saved = setCurrentPageWindowFunction(pageWindowForDialogs);
+    EXPECT_EQ(ownerOfABoxWithoutOwner(), parent) << "no page: the main window";
+
+    HWND pageWhileBuilt = nullptr;
+    HWND ownerWhileBuilt = nullptr;
+    pageServices().pluginMessage = [&](HWND window, UINT message, WPARAM, LPARAM, std::uint32_t) -> LRESULT {
+        // A control of the page is made: the page is being built and not yet current.
+        if (message == WM_PARENTNOTIFY && !pageWhileBuilt && pageBeingCreated() && !gMainInstaller.currentPage) {
+            pageWhileBuilt = window;
+            ownerWhileBuilt = ownerOfABoxWithoutOwner();
+        }
+        return 0;
+    };
+    TemplatePage* page = show(allControlsPage());
+    ASSERT_TRUE(page && page->window);
+    ASSERT_NE(pageWhileBuilt, nullptr) << "no control was made while the page was built";
+    EXPECT_EQ(pageWhileBuilt, page->window);
+    EXPECT_EQ(ownerWhileBuilt, page->window) << "while built: the page being built";
+    pageServices().pluginMessage = nullptr;
+    EXPECT_EQ(ownerOfABoxWithoutOwner(), page->window) << "the current page";
+    setCurrentPageWindowFunction(saved);
 }
 
 TEST_F(TemplatePageWin, NextPageTakesThePlaceWhereTheUserDraggedTheLastOne)
