@@ -13,7 +13,15 @@ preset=${2:-win64}
 build="$root/build/$preset"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$build/src/app/Korvanel.exe" "$build/tools/korvanel-startup-floor.exe" "$work/"
+# Both without their debugging information, as the install package carries them: Wine reads the
+# debugging sections of a program with its image at every start.
+case "$preset" in
+  win32) strip=i686-w64-mingw32-strip ;;
+  *) strip=x86_64-w64-mingw32-strip ;;
+esac
+for program in src/app/Korvanel.exe tools/korvanel-startup-floor.exe; do
+  "$strip" -o "$work/$(basename "$program")" "$build/$program"
+done
 export KV_MIDI_FAKE="in=Keys;out=Synth"
 driver="$build/tools/korvaneldriver/korvaneldriver.exe"
 

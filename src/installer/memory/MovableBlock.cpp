@@ -67,11 +67,11 @@ void MovableBlock::shrinkTo(std::size_t bytes)
 void MovableBlock::reallocate(std::size_t newCapacity)
 {
     const std::size_t oldCapacity = handle_ ? capacity_ : 0;
-    const GlobalBlock block = handle_ ? globalMemoryResize(handle_, newCapacity) : globalMemoryAllocate(newCapacity);
-    if (!block.handle)
+    void* handle = handle_ ? globalMemoryResize(handle_, newCapacity) : globalMemoryAllocate(newCapacity);
+    if (!handle)
         fatalError(nullptr);
-    handle_ = block.handle;
-    data_ = static_cast<std::uint8_t*>(block.address);
+    handle_ = handle;
+    data_ = static_cast<std::uint8_t*>(globalMemoryAddress(handle_));
     if (!data_)
         fatalError(nullptr);
     capacity_ = newCapacity;

@@ -4,16 +4,19 @@
 
 // The native stand-in: the handle is the address of a heap block.
 
-GlobalBlock globalMemoryAllocate(std::size_t bytes)
+void* globalMemoryAllocate(std::size_t bytes)
 {
-    void* block = std::calloc(bytes ? bytes : 1, 1);
-    return {block, block};
+    return std::calloc(bytes ? bytes : 1, 1);
 }
 
-GlobalBlock globalMemoryResize(void* handle, std::size_t bytes)
+void* globalMemoryResize(void* handle, std::size_t bytes)
 {
-    void* block = std::realloc(handle, bytes ? bytes : 1);
-    return {block, block};
+    return std::realloc(handle, bytes ? bytes : 1);
+}
+
+void* globalMemoryAddress(void* handle)
+{
+    return handle;
 }
 
 void globalMemoryFree(void* handle)
