@@ -9,7 +9,7 @@
 # place (its own folder) run one at a time.
 #
 # The suites are listed when ctest starts (the program may need Wine to run), and listed again
-# only when the program is newer than the list. ctest's names are "<program>.<Suite>" (and
+# only when the program or its settings are newer than the list. ctest's names are "<program>.<Suite>" (and
 # "<program>.<Suite>#<n>" for shards); the program's own output names the test that failed.
 #
 # This file is included by CMakeLists.txt (defines kv_add_test_suites) and also runs in ctest's
@@ -39,6 +39,7 @@ set(KV_DISCOVER_NAME [==[${target}]==])
 set(KV_DISCOVER_EMULATOR [==[${emulator}]==])
 set(KV_DISCOVER_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(KV_DISCOVER_LIST [==[${base}_suites.cmake]==])
+set(KV_DISCOVER_SETTINGS [==[${base}_include.cmake]==])
 set(KV_DISCOVER_TIMEOUT ${ARG_TIMEOUT})
 set(KV_DISCOVER_CMAKE [==[${CMAKE_COMMAND}]==])
 set(KV_TESTS_PER_SHARD ${ARG_SHARD_SIZE})
@@ -143,7 +144,10 @@ if(NOT EXISTS "${KV_DISCOVER_PROGRAM}")
   kv_discovery_failed_test("${KV_DISCOVER_PROGRAM} is not built")
   return()
 endif()
-if(NOT EXISTS "${KV_DISCOVER_LIST}" OR "${KV_DISCOVER_PROGRAM}" IS_NEWER_THAN "${KV_DISCOVER_LIST}")
+# The list is made again when the program, its shard sizes and locks, or this script changed.
+if(NOT EXISTS "${KV_DISCOVER_LIST}" OR "${KV_DISCOVER_PROGRAM}" IS_NEWER_THAN "${KV_DISCOVER_LIST}"
+   OR "${KV_DISCOVER_SETTINGS}" IS_NEWER_THAN "${KV_DISCOVER_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${KV_DISCOVER_LIST}")
   execute_process(
     COMMAND ${KV_DISCOVER_EMULATOR} "${KV_DISCOVER_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${KV_DISCOVER_WORKDIR}"
