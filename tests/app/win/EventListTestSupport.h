@@ -35,8 +35,9 @@ inline std::string Bytes(std::initializer_list<int> Values)
     return s;
 }
 
-// The list fills itself again about a second after it is shown. Tests wait for that fill, so that
-// it cannot clear their selection or scroll the list back halfway through a check.
+// The list fills itself again about a second after it is shown, or after the song's tracks are
+// replaced. Tests wait for that fill, so that it cannot clear their selection or scroll the list
+// back halfway through a check.
 inline void WaitForTheFillAfterShowing(TfrmEvent& List)
 {
     const DWORD start = GetTickCount();

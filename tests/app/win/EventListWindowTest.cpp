@@ -404,6 +404,9 @@ TEST_F(EventListWindow, TheFillReachesTheEndAndStopsWhenTheSongIsReplacedMeanwhi
 TEST_F(EventListWindow, DeleteKeepsTheRowsInViewAndSelectsTheNeighbour)
 {
     FillLongSong(*main->MidiFile1, 300);
+    // The list hears of the new tracks and fills itself again a moment later: the test starts
+    // after that fill, which would otherwise scroll the list back and clear the selection.
+    test::WaitForTheFillAfterShowing(*list);
     list->LoadEventList();
     ASSERT_EQ(list->RowCount(), 601);
     // Rows 200 and on in view, the note-on of row 204 selected: it goes with its note-off.
