@@ -5,6 +5,7 @@
 #include "InstallerProcess.h"
 #include "TestFolder.h"
 #include "MachineState.h"
+#include "ThreePageWizard.h"
 #include "WizardDriver.h"
 
 #include "PackageBuilder.h"
@@ -193,13 +194,11 @@ TEST_F(Names, ASecondSilentRunIntoTheSameFolderSucceeds)
 namespace {
 
 // Page types and controls of a short walk: the destination, the installation and the finish.
+using three_page_wizard::kFinishPage;
+using three_page_wizard::kInstallationPage;
+using three_page_wizard::kNext;
 constexpr unsigned kDestinationPage = 7;
-constexpr unsigned kInstallationPage = 13;
-constexpr unsigned kFinishPage = 12;
 constexpr unsigned kUninstallerTemplate = 14;
-constexpr int kNext = 1;
-constexpr int kCancel = 2;
-constexpr int kBack = 3;
 constexpr int kFolderEdit = 10;
 constexpr int kReadmeBox = 23;
 
@@ -210,8 +209,8 @@ nlohmann::json control(const char* type, int id, int y, std::uint32_t style = WS
 
 nlohmann::json page(unsigned type, nlohmann::json controls)
 {
-    for (const auto& [id, x] : {std::pair{kBack, 120}, std::pair{kNext, 210}, std::pair{kCancel, 300}})
-        controls.push_back({{"type", "button"}, {"id", id}, {"text", "b"}, {"x", x}, {"y", 230}, {"width", 80}, {"height", 24}});
+    for (const nlohmann::json& button : three_page_wizard::buttons())
+        controls.push_back(button);
     return {{"pageType", type}, {"page", {{"title", "t"}, {"width", 400}, {"height", 300}, {"controls", controls}}}};
 }
 
