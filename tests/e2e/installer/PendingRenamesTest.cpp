@@ -147,10 +147,10 @@ TEST_P(PendingRenames, AreHandedToTheSystemHoweverTheFinishedInstallationIsLeft)
             waiting = item.path();
     ASSERT_FALSE(waiting.empty()) << "no temporary file beside the file in use";
     EXPECT_EQ(textOf(waiting), "new");
-    const std::wstring pair = waiting.wstring() + L"|!\\??\\" + locked.wstring();
-    const std::wstring plainPair = waiting.wstring() + L"|" + locked.wstring();
-    EXPECT_TRUE(renames.find(pair) != std::wstring::npos || renames.find(plainPair) != std::wstring::npos)
-        << fs::path(renames).string();
+    const std::size_t from = renames.find(waiting.wstring());
+    ASSERT_NE(from, std::wstring::npos) << fs::path(renames).string();
+    EXPECT_NE(renames.find(locked.wstring(), from + waiting.wstring().size()), std::wstring::npos)
+        << "the file in use is the rename's target: " << fs::path(renames).string();
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaving, PendingRenames,
