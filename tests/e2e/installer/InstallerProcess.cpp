@@ -45,6 +45,27 @@ BOOL CALLBACK collectStaticText(HWND child, LPARAM data) noexcept
     }
 }
 
+// The token of this process with the Administrators group for denying only; null when it cannot
+// be made.
+HANDLE tokenWithoutAdministrators()
+{
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY, &own))
+        return nullptr;
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    HANDLE restricted = nullptr;
+    if (AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                 &administrators)) {
+        SID_AND_ATTRIBUTES denyOnly{administrators, 0};
+        if (!CreateRestrictedToken(own, 0, 1, &denyOnly, 0, nullptr, 0, nullptr, &restricted))
+            restricted = nullptr;
+        FreeSid(administrators);
+    }
+    CloseHandle(own);
+    return restricted;
+}
+
 bool isMessageBox(HWND window)
 {
     wchar_t className[32] = {};
@@ -86,15 +107,24 @@ std::wstring installerProgramPath()
 }
 
 PROCESS_INFORMATION startInstallerProcess(const std::wstring& program, const std::wstring& arguments,
-                                          const std::wstring& tempFolder)
+                                          const std::wstring& tempFolder, InstallerUser user)
 {
     std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     std::vector<wchar_t> environment = environmentWithTemp(tempFolder);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), tempFolder.c_str(), &startup, &process))
+    HANDLE token = user == InstallerUser::NoAdministrator ? tokenWithoutAdministrators() : nullptr;
+    if (user == InstallerUser::NoAdministrator && !token)
+        return PROCESS_INFORMATION{};
+    const bool started =
+        token ? CreateProcessAsUserW(token, program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                     CREATE_UNICODE_ENVIRONMENT, environment.data(), tempFolder.c_str(), &startup, &process)
+              : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                               environment.data(), tempFolder.c_str(), &startup, &process);
+    if (token)
+        CloseHandle(token);
+    if (!started)
         return PROCESS_INFORMATION{};
     CloseHandle(process.hThread);
     process.hThread = nullptr;
@@ -103,10 +133,10 @@ PROCESS_INFORMATION startInstallerProcess(const std::wstring& program, const std
 
 InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring& arguments,
                                  const std::wstring& tempFolder,
-                                 const std::function<void(const std::wstring&)>& onBox)
+                                 const std::function<void(const std::wstring&)>& onBox, InstallerUser user)
 {
     InstallerRun run;
-    const PROCESS_INFORMATION process = startInstallerProcess(program, arguments, tempFolder);
+    const PROCESS_INFORMATION process = startInstallerProcess(program, arguments, tempFolder, user);
     if (!process.hProcess)
         return run;
 

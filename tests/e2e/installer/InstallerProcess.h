@@ -19,11 +19,15 @@ struct InstallerRun {
     bool windowShown = false;
 };
 
+// Who the program runs as: the test's own user, or that user with the Administrators group kept
+// for denying access only (as a user who is no administrator, which Wine's user always is).
+enum class InstallerUser { Own, NoAdministrator };
+
 // Starts program with arguments in tempFolder, TEMP and TMP naming it: its process handle (the
 // caller closes it) and id; a null handle when it could not be started. The thread's handle is
 // closed already.
 PROCESS_INFORMATION startInstallerProcess(const std::wstring& program, const std::wstring& arguments,
-                             const std::wstring& tempFolder);
+                                          const std::wstring& tempFolder, InstallerUser user = InstallerUser::Own);
 // This process's environment block with TEMP and TMP naming tempFolder.
 std::vector<wchar_t> environmentWithTemp(const std::wstring& tempFolder);
 // The installer program of this build, as a Windows path.
@@ -33,7 +37,8 @@ std::wstring installerProgramPath();
 // message box is shown, before it is answered.
 InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring& arguments,
                                  const std::wstring& tempFolder,
-                                 const std::function<void(const std::wstring&)>& onBox = {});
+                                 const std::function<void(const std::wstring&)>& onBox = {},
+                                 InstallerUser user = InstallerUser::Own);
 
 // Gives a package with a table of contents a product id of its own (unless it names one): one
 // installer per product may run, and tests run side by side.

@@ -5,11 +5,13 @@
 #include "InstallerProcess.h"
 #include "TestFolder.h"
 #include "MachineState.h"
+#include "ThreePageWizard.h"
 #include "WizardDriver.h"
 
 #include "PackageBuilder.h"
 #include "installer/install/win/StandinLog.h"
 #include "installer/system/win/BesideTestProgram.h"
+#include "installer/wizard/win/BmpWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -192,13 +194,11 @@ TEST_F(Names, ASecondSilentRunIntoTheSameFolderSucceeds)
 namespace {
 
 // Page types and controls of a short walk: the destination, the installation and the finish.
+using three_page_wizard::kFinishPage;
+using three_page_wizard::kInstallationPage;
+using three_page_wizard::kNext;
 constexpr unsigned kDestinationPage = 7;
-constexpr unsigned kInstallationPage = 13;
-constexpr unsigned kFinishPage = 12;
 constexpr unsigned kUninstallerTemplate = 14;
-constexpr int kNext = 1;
-constexpr int kCancel = 2;
-constexpr int kBack = 3;
 constexpr int kFolderEdit = 10;
 constexpr int kReadmeBox = 23;
 
@@ -209,8 +209,8 @@ nlohmann::json control(const char* type, int id, int y, std::uint32_t style = WS
 
 nlohmann::json page(unsigned type, nlohmann::json controls)
 {
-    for (const auto& [id, x] : {std::pair{kBack, 120}, std::pair{kNext, 210}, std::pair{kCancel, 300}})
-        controls.push_back({{"type", "button"}, {"id", id}, {"text", "b"}, {"x", x}, {"y", 230}, {"width", 80}, {"height", 24}});
+    for (const nlohmann::json& button : three_page_wizard::buttons())
+        controls.push_back(button);
     return {{"pageType", type}, {"page", {{"title", "t"}, {"width", 400}, {"height", 300}, {"controls", controls}}}};
 }
 
@@ -296,4 +296,156 @@ TEST_F(Names, ATypedDestinationIsWhereEverythingLandsAndTheFinishLaunchesStartFr
     EXPECT_EQ(starts[1].program, utf8(typed / kProgram));
     EXPECT_EQ(starts[1].commandLine, "\"" + utf8(typed / kProgram) + "\"");
     EXPECT_EQ(starts[1].folder, utf8(typed));
+}
+
+namespace {
+
+constexpr COLORREF kFirstSlide = RGB(200, 30, 60);
+constexpr COLORREF kSecondSlide = RGB(20, 180, 90);
+
+// Whether the upper left part of the screen, where the slides stand, shows a pixel of colour.
+bool screenShows(COLORREF colour)
+{
+    constexpr int kWidth = 400, kHeight = 300;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool shown = false;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        const std::uint32_t wanted = std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
+        shown = std::any_of(pixels, pixels + kWidth * kHeight, [wanted](std::uint32_t p) { return (p & 0xFFFFFF) == wanted; });
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shown;
+}
+
+Bytes bytesIn(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// Install, install again and uninstall, with the install folder and the installer's temporary
+// folder named outside every code page: the background music plays from its copy in the
+// temporary folder, the slideshow shows an 8-bit BMP kept in such a folder beside the setup and
+// the BMP the image library makes from the package's JPEG in the install folder; every file
+// arrives whole, the second run merges into the installed uninstaller, and the package's
+// uninstaller removes everything.
+TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
+{
+    destination_ = folder_ / L"Pr\u00FCfung-\u65E5\u672C";
+    const fs::path temp = folder_ / L"temp Pr\u00FCfung-\u65E5\u672C";
+    const fs::path pictures = folder_ / L"Bilder \u00FC \u65E5\u672C";
+    fs::create_directories(temp);
+    fs::create_directories(pictures);
+    const fs::path firstSlide = pictures / L"Dia 1 \u266A.bmp";
+    writeIndexedBmp(utf8(firstSlide), 60, 40, 8, {RGB(0, 0, 0), kFirstSlide}, [](int, int) { return 1; });
+    // The image library stand-in "decodes" by copying: the packed JPEG carries the picture the
+    // slideshow shows.
+    const fs::path picture = folder_ / "second slide.bmp";
+    writeBmp(utf8(picture), 60, 40, [](int, int) { return kSecondSlide; });
+    const Bytes jpeg = bytesIn(picture);
+    const fs::path log = folder_ / "music.log";
+
+    // The slide made from the JPEG is due once the run is half done: the JPEG's conversion, which
+    // the run weighs twenty times its bytes, is most of the run only beside small other files.
+    nlohmann::json d = description();
+    d["files"].erase(3);
+    d["files"].erase(2);
+    constexpr std::uint32_t kJpegToBmp = 0x4;
+    d["toc"]["settings"]["packageOptions"] = kJpegToBmp;
+    d["files"].push_back({{"name", "<InstallDir>\\Dia 2.jpg"}, {"hex", hexOf(jpeg)}});
+    d["imageLibrary"] = {{"file", besideTestProgram("image_library_standin.dll")}};
+    d["musicLibrary"] = {{"file", besideTestProgram("music_library_standin.dll")}};
+    d["backgroundMusic"] = {{"text", "KVMUSIC!"}};
+    d["slideshow"] = {utf8(firstSlide), "<InstallDir>\\Dia 2.BMP"};
+    nlohmann::json& settings = d["toc"]["settings"];
+    settings["backgroundDrawn"] = 1u;
+    // In the upper left corner, away from the page; each slide stays for several seconds.
+    settings["slideshowArea"] = 1u;
+    settings["slideshowAlignment"] = 1u;
+    settings["slideshowOffsetX"] = 40u;
+    settings["slideshowOffsetY"] = 120u;
+    settings["slideshowDuration"] = 12u;
+    settings["uninstallerName"] = "<InstallDir>\\uninst \xE2\x99\xAA.exe";
+    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", languageLines()}}};
+    d["templates"] = walkPages();
+    const std::wstring setup = writeSetup(d);
+
+    SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", log.wstring().c_str());
+    bool firstShown = false, secondShown = false;
+    const WizardWalk walk = walkWizard(setup, L"", temp.wstring(), [&](const PageSeen& seen, std::size_t) {
+        if (seen.caption != L"Installing")
+            return kNext;
+        // Each slide stays for half the slideshow's duration at the least; the run ends after it.
+        for (int look = 0; look < 1200 && !secondShown && IsWindow(seen.window); ++look) {
+            firstShown = firstShown || screenShows(kFirstSlide);
+            secondShown = firstShown && screenShows(kSecondSlide);
+            if (firstShown && look % 20 == 0)
+                saveScreenshot(L"names-slideshow");
+            Sleep(50);
+        }
+        return 0;
+    }, [](const BoxSeen&) { return IDOK; });
+    SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", nullptr);
+    ASSERT_TRUE(walk.finished);
+    EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
+    EXPECT_TRUE(walk.boxes.empty()) << describeWalk(walk);
+    EXPECT_TRUE(firstShown) << "the 8-bit slide from the folder beside the setup was drawn";
+    EXPECT_TRUE(secondShown) << "the slide made from the JPEG was drawn after it";
+    const Bytes played = bytesIn(log);
+    EXPECT_EQ(std::string(played.begin(), played.end()),
+              "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) ");
+
+    const auto expectEveryFileWhole = [&](int run) {
+        std::vector<std::wstring> names;
+        for (const auto& item : fs::directory_iterator(destination_))
+            names.push_back(item.path().filename().wstring());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Dia 2.BMP", kFile, L"uninst \u266A.exe", L"\u97F3\u697D"})) << "run " << run;
+        EXPECT_EQ(registryText(productKey_, kValueName), (destination_ / kFile).wstring()) << "run " << run;
+        EXPECT_EQ(bytesIn(destination_ / L"Dia 2.BMP"), jpeg) << "run " << run;
+        for (const auto& file : d["files"]) {
+            const std::string name = file["name"].get<std::string>().substr(std::string("<InstallDir>\\").size());
+            if (name != "Dia 2.jpg") {
+                EXPECT_EQ(hexOf(bytesIn(destination_ / wideOfUtf8(name))), file["hex"].get<std::string>()) << name << ", run " << run;
+            }
+        }
+        EXPECT_TRUE(fs::is_empty(temp)) << "run " << run;
+    };
+    expectEveryFileWhole(1);
+
+    const InstallerRun again = runInstallerProcess(setup, L"/SILENT", temp.wstring());
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 1u);
+    EXPECT_TRUE(again.boxTexts.empty());
+    expectEveryFileWhole(2);
+
+    const InstallerRun removal = runInstallerProcess((destination_ / L"uninst \u266A.exe").wstring(), L"/SILENT", temp.wstring());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u);
+    // The uninstaller's copy in the temporary folder removes the installed program after it ended.
+    for (int wait = 0; wait < 2400 && (fs::exists(destination_) || !fs::is_empty(temp)); ++wait)
+        Sleep(50);
+    EXPECT_FALSE(fs::exists(destination_));
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(registryText(productKey_, L"SettingsFolder"), L"<missing>");
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, productKey_.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS) << "the product key is gone";
+    if (key)
+        RegCloseKey(key);
 }

@@ -1,7 +1,8 @@
 // The real installer program's checks before its first page: a second installer of a product
 // leaves at once with the code for "not installed"; an installed earlier version is removed by
 // its uninstaller (the logging stand-in) before a silent installation; an update without its
-// product says so and stops.
+// product says so and stops; a package that needs an administrator, started by a user who is
+// none, says so in its own words and installs nothing.
 #include "InstallerProcess.h"
 
 #include "PackageBuilder.h"
@@ -135,6 +136,39 @@ TEST_F(StartupChecksE2E, AnUpdateWithoutItsProductStops)
     ASSERT_TRUE(reverted.finished);
     EXPECT_EQ(reverted.exitCode, 1u);
     EXPECT_TRUE(reverted.boxTexts.empty());
+}
+
+// Wine's user is always an administrator: the installer is started with a token whose
+// Administrators group only denies.
+TEST_F(StartupChecksE2E, APackageForAdministratorsSaysSoToAUserWhoIsNone)
+{
+    nlohmann::json description = package();
+    description["toc"]["settings"]["adminRequired"] = 1u;
+    nlohmann::json lines = nlohmann::json::array();
+    for (int i = 0; i < 180; ++i)
+        lines.push_back("Text " + std::to_string(i));
+    lines[177] = "Only an administrator may install E2E.";
+    description["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines}}};
+    description["files"] = {{{"name", "<InstallDir>\\a.txt"}, {"text", "a"}}};
+    const std::wstring setup = writeSetup(description);
+
+    const InstallerRun refused = runInstallerProcess(setup, L"", temp(), {}, InstallerUser::NoAdministrator);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 0u);
+    EXPECT_EQ(refused.boxTexts, std::vector<std::wstring>{L"Only an administrator may install E2E."});
+    EXPECT_FALSE(fs::exists(folder_ / "dest"));
+    // A silent run shows nothing and installs nothing.
+    const InstallerRun silent = runInstallerProcess(setup, L"/SILENT", temp(), {}, InstallerUser::NoAdministrator);
+    ASSERT_TRUE(silent.finished);
+    EXPECT_EQ(silent.exitCode, 0u);
+    EXPECT_TRUE(silent.boxTexts.empty());
+    EXPECT_FALSE(fs::exists(folder_ / "dest"));
+
+    const InstallerRun administrator = runInstallerProcess(setup, L"/SILENT", temp());
+    ASSERT_TRUE(administrator.finished);
+    EXPECT_EQ(administrator.exitCode, 1u);
+    EXPECT_TRUE(administrator.boxTexts.empty());
+    EXPECT_TRUE(fs::exists(folder_ / "dest" / "a.txt"));
 }
 
 } // namespace

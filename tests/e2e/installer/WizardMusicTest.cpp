@@ -4,6 +4,8 @@
 // installation page, do nothing while the run works: no message, the music plays on. The library
 // is a stand-in that writes its calls into a log file.
 #include "InstallerProcess.h"
+#include "TestFolder.h"
+#include "ThreePageWizard.h"
 #include "WizardDriver.h"
 
 #include "PackageBuilder.h"
@@ -18,44 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNext = 1;
-constexpr int kCancel = 2;
-constexpr int kBack = 3;
-constexpr unsigned kInstallation = 13;
-constexpr unsigned kFinish = 12;
-constexpr unsigned kCustom = 20;
+using namespace three_page_wizard;
 const char* const kMusic = "KVMUSIC!";
-
-nlohmann::json buttons()
-{
-    nlohmann::json controls = nlohmann::json::array();
-    for (const auto& [id, x] : {std::pair{kBack, 120}, std::pair{kNext, 210}, std::pair{kCancel, 300}})
-        controls.push_back({{"type", "button"}, {"id", id}, {"text", "b"}, {"x", x}, {"y", 230}, {"width", 80}, {"height", 24}});
-    return controls;
-}
-
-nlohmann::json pages()
-{
-    nlohmann::json installation = buttons();
-    installation.push_back({{"type", "progressbar"}, {"id", 11}, {"style", 1}, {"x", 10}, {"y", 60}, {"width", 370}, {"height", 20}});
-    return nlohmann::json::array({
-        {{"pageType", kCustom}, {"page", {{"title", "First page"}, {"controls", buttons()}}}},
-        {{"pageType", kInstallation}, {"page", {{"title", "install"}, {"controls", installation}}}},
-        {{"pageType", kFinish}, {"page", {{"title", "finish"}, {"controls", buttons()}}}},
-    });
-}
-
-nlohmann::json lines()
-{
-    nlohmann::json lines = nlohmann::json::array();
-    for (int i = 0; i < 160; ++i)
-        lines.push_back("Text " + std::to_string(i));
-    lines[8] = "Setup of %s";
-    lines[10] = "Leave the setup now?";
-    lines[110] = "Installing";
-    lines[144] = "Setup finished";
-    return lines;
-}
 
 std::string fileText(const fs::path& path)
 {
@@ -85,23 +51,23 @@ std::string utf8Of(const fs::path& path)
     return out;
 }
 
-class WizardMusic : public ::testing::TestWithParam<MusicCase> {};
+class WizardMusic : public InstallerTestFolder, public ::testing::WithParamInterface<MusicCase> {
+protected:
+    WizardMusic() : InstallerTestFolder("dravell_music_") {}
+};
 
 TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
 {
     const MusicCase& c = GetParam();
-    const fs::path folder = fs::temp_directory_path() / (std::string("dravell_music_") + c.name);
-    fs::remove_all(folder);
-    const fs::path temp = folder / (c.foldersOfNoCodePage ? L"temp Pr\u00FCfung-\u65E5\u672C" : L"temp");
-    const fs::path destination = folder / (c.foldersOfNoCodePage ? L"Pr\u00FCfung-\u65E5\u672C" : L"dest");
+    const fs::path temp = c.foldersOfNoCodePage ? folder_ / L"temp Pr\u00FCfung-\u65E5\u672C" : fs::path(tempFolder());
+    const fs::path destination = folder_ / (c.foldersOfNoCodePage ? L"Pr\u00FCfung-\u65E5\u672C" : L"dest");
     fs::create_directories(temp);
-    const fs::path log = folder / "music.log";
+    const fs::path log = folder_ / "music.log";
 
     nlohmann::json d;
     d["toc"]["settings"]["installDir"] = utf8Of(destination);
     d["toc"]["settings"]["productName"] = "Music";
-    d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines()}}};
-    d["templates"] = pages();
+    three_page_wizard::addTo(d);
     d["files"] = {{{"name", "<InstallDir>\\a.txt"}, {"text", "a"}}};
     d["musicLibrary"] = {{"file", besideTestProgram("music_library_standin.dll")}};
     d["backgroundMusic"] = {{"text", kMusic}};
@@ -109,15 +75,13 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
         d["slideshow"] = {"C:\\slides\\none.bmp"};
         d["toc"]["settings"]["slideshowDuration"] = 4u;
     }
-    giveOwnProduct(d);
-    const fs::path setup = folder / "setup.exe";
-    writePackageFiles(setup.string(), buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), d));
+    const std::wstring setup = writeSetup(d);
 
     SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", log.wstring().c_str());
     bool playingOnFirstPage = false;
     bool pressed = false;
     const WizardWalk walk = walkWizard(
-        setup.wstring(), L"", temp.wstring(),
+        setup, L"", temp.wstring(),
         [&](const PageSeen& page, std::size_t) {
             if (page.caption == L"First page")
                 playingOnFirstPage = fileText(log).find("MP3Play(0)") != std::string::npos;
@@ -141,8 +105,6 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
         EXPECT_TRUE(fs::exists(destination / "a.txt"));
     }
     EXPECT_TRUE(fs::is_empty(temp)) << "the music's copy and the library's copy are deleted";
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,36 +126,33 @@ INSTANTIATE_TEST_SUITE_P(
 // while the user is asked, then closed and released, and the rollback removes the half-written
 // WAV with the rest. The stand-in never reaches the end of the file by itself, so the run waits
 // in the conversion until the test leaves.
-class LeavingDuringConversion : public ::testing::TestWithParam<bool> {};
+class LeavingDuringConversion : public InstallerTestFolder, public ::testing::WithParamInterface<bool> {
+protected:
+    LeavingDuringConversion() : InstallerTestFolder("dravell_convert_") {}
+};
 
 TEST_P(LeavingDuringConversion, StopsTheDecoderAndLeavesNoWav)
 {
     const bool closeBackground = GetParam();
-    const fs::path folder = fs::temp_directory_path() / (closeBackground ? "dravell_convert_close" : "dravell_convert_cancel");
-    fs::remove_all(folder);
-    const fs::path temp = folder / "temp";
-    const fs::path destination = folder / "dest";
-    fs::create_directories(temp);
-    const fs::path log = folder / "music.log";
+    const fs::path temp = tempFolder();
+    const fs::path destination = folder_ / "dest";
+    const fs::path log = folder_ / "music.log";
 
     constexpr unsigned kMp3ToWav = 0x2;
     nlohmann::json d;
     d["toc"]["settings"]["installDir"] = destination.string();
     d["toc"]["settings"]["productName"] = "Conversion";
     d["toc"]["settings"]["packageOptions"] = kMp3ToWav;
-    d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines()}}};
-    d["templates"] = pages();
+    three_page_wizard::addTo(d);
     d["files"] = {{{"name", "<InstallDir>\\a.txt"}, {"text", "a"}}, {{"name", "<InstallDir>\\song.mp3"}, {"text", "ID3 song bytes"}}};
     d["musicLibrary"] = {{"file", besideTestProgram("music_library_standin.dll")}};
-    giveOwnProduct(d);
-    const fs::path setup = folder / "setup.exe";
-    writePackageFiles(setup.string(), buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), d));
+    const std::wstring setup = writeSetup(d);
 
     SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", log.wstring().c_str());
     bool left = false;
     bool wavWhileConverting = false;
     const WizardWalk walk = walkWizard(
-        setup.wstring(), L"", temp.wstring(),
+        setup, L"", temp.wstring(),
         [&](const PageSeen& page, std::size_t) {
             if (page.caption != L"Installing")
                 return kNext;
@@ -222,8 +181,6 @@ TEST_P(LeavingDuringConversion, StopsTheDecoderAndLeavesNoWav)
     EXPECT_FALSE(fs::exists(destination / "song.mp3"));
     EXPECT_FALSE(fs::exists(destination / "a.txt"));
     EXPECT_TRUE(fs::is_empty(temp)) << "the library's copy is deleted";
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseBoxAndCancel, LeavingDuringConversion, ::testing::Bool(),

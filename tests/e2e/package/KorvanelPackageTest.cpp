@@ -404,6 +404,16 @@ protected:
     {
         return runInstallerProcess(setup.wstring(), L"/SILENT", (folder_ / "temp").wstring());
     }
+    // Installs the package silently; before is the machine's state as it was. Fails the test
+    // unless the installation finished.
+    void installKeepingTheStateBefore(std::string& before) const
+    {
+        const fs::path setup = writeSetup();
+        before = machineState();
+        const InstallerRun run = install(setup);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 1u);
+    }
 
     // Everything an installation of the package may change, as one comparable text: this test's
     // folder (the installation, the setup and the temporary folder every program here uses), the
@@ -727,11 +737,8 @@ TEST_F(KorvanelPackage, ASecondRunFindsThePreviousInstallation)
 // after Korvanel has run once and written its settings. Answered No, it removes nothing.
 TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsIt)
 {
-    const fs::path setup = writeSetup();
-    const std::string before = machineState();
-    const InstallerRun run = install(setup);
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 1u);
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(installKeepingTheStateBefore(before));
     {
         const InstalledKorvanel korvanel(destination_);
         ASSERT_NE(korvanel.mainWindow(), nullptr) << "the main window did not appear";
@@ -768,11 +775,8 @@ TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsI
 // has ended, it removes everything.
 TEST_F(KorvanelPackage, UninstallingWhileKorvanelRunsKeepsTheEntryAndTheUninstaller)
 {
-    const fs::path setup = writeSetup();
-    const std::string before = machineState();
-    const InstallerRun run = install(setup);
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 1u);
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(installKeepingTheStateBefore(before));
     const fs::path uninstaller = destination_ / "Uninstall.exe";
     {
         const InstalledKorvanel korvanel(destination_);
@@ -800,11 +804,8 @@ TEST_F(KorvanelPackage, UninstallingWhileKorvanelRunsKeepsTheEntryAndTheUninstal
 // "/SILENT" alone removes everything and the uninstaller itself without a window.
 TEST_F(KorvanelPackage, TheInstalledUninstallerRunSilentlyRemovesEverything)
 {
-    const fs::path setup = writeSetup();
-    const std::string before = machineState();
-    const InstallerRun run = install(setup);
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 1u);
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(installKeepingTheStateBefore(before));
 
     const UninstallerRun removal = uninstallAsAPerson(destination_ / "Uninstall.exe", folder_ / "temp", IDYES, L"/SILENT");
     ASSERT_TRUE(removal.finished);

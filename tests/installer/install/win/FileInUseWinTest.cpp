@@ -4,6 +4,7 @@
 #include "installer/install/FileInstallTestSupport.h"
 #include "installer/install/InstallFileSystem.h"
 #include "installer/install/SystemChanges.h"
+#include "installer/install/win/FileHolder.h"
 #include "installer/system/win/BesideTestProgram.h"
 
 #include <windows.h>
@@ -12,50 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Another program holding a file open without sharing, as long as the object lives.
-class FileHolder {
-public:
-    explicit FileHolder(const std::string& path, bool movable = false)
-    {
-        // The holder says when it has the file; probing the file from here could itself take
-        // the file away from the holder while it opens it.
-        static int count = 0;
-        const std::string eventName =
-            "kv_hold_file_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++count);
-        HANDLE heldEvent = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-        if (!heldEvent)
-            return;
-        std::string commandLine =
-            "\"" + besideTestProgram("hold_file.exe") + "\" " + eventName + " \"" + path + "\"";
-        if (movable)
-            commandLine += " movable";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
-            // Whichever comes first: the file held, or the holder ended without it.
-            const HANDLE waits[] = {heldEvent, process_.hProcess};
-            held_ = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
-        }
-        CloseHandle(heldEvent);
-    }
-    ~FileHolder()
-    {
-        if (process_.hProcess) {
-            TerminateProcess(process_.hProcess, 0);
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hThread);
-            CloseHandle(process_.hProcess);
-        }
-    }
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
-    bool held() const { return held_; }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool held_ = false;
-};
 
 // The system's services, except that a locked file cannot be moved away.
 class LockedFilesStay final : public InstallFileSystem {
