@@ -192,13 +192,14 @@ Mp3Helper::ConversionStart Mp3Helper::startConversion(const char* wavFile, const
     const auto device = reinterpret_cast<SetDevice>(entry("MP3SetDevice"));
     const auto open = reinterpret_cast<OpenFile>(entry("MP3Open"));
     const auto play = reinterpret_cast<Play>(entry("MP3Play"));
-    ByteString wav = libraryFileName(wavFile, true);
+    LibraryOutputFile wav(wavFile);
     ByteString mp3 = libraryFileName(mp3File, false);
-    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wav.cStr())))
+    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wav.name())))
         return ConversionStart::DeviceFailed;
     if (!open || !succeeded(open(kConversionPlayer, mp3.cStr())) || !priority || !play)
         return ConversionStart::OpenFailed;
     priority(kConversionPlayer, 1);
+    wav.keep();
     wavPath.assignCStr(wavFile);
     play(kConversionPlayer, 0, 0, &statusBytes[1]);
     conversionRunning = true;

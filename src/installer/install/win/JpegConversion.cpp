@@ -73,9 +73,10 @@ bool convertJpegFiles()
         }
         // The library opens names in the ANSI code page.
         ByteString jpegName = libraryFileName(path.c_str(), false);
-        ByteString bmpName = libraryFileName(target.c_str(), true);
-        if (!convert || convert(jpegName.cStr(), bmpName.cStr(), jpegProgress, jpegError) <= 0)
+        LibraryOutputFile bmp(target.c_str());
+        if (!convert || convert(jpegName.cStr(), bmp.name(), jpegProgress, jpegError) <= 0)
             return false;
+        bmp.keep();
         addListEntry(target.c_str(), gUninstallLog.files);
         if (gPackageToc.extractorMode)
             gPackageToc.unpackedFiles.emplace_back(target.c_str());

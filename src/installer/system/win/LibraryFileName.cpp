@@ -42,3 +42,15 @@ ByteString libraryFileName(const char* path, bool libraryWrites)
         return shortAnsi;
     return ansi;
 }
+
+LibraryOutputFile::LibraryOutputFile(const char* path)
+    : path(path ? path : ""), existedBefore(GetFileAttributesW(WideName(this->path.c_str())) != INVALID_FILE_ATTRIBUTES),
+      libraryName(libraryFileName(path, true))
+{
+}
+
+LibraryOutputFile::~LibraryOutputFile()
+{
+    if (!kept && !existedBefore)
+        DeleteFileW(WideName(path.c_str()));
+}

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -88,29 +89,50 @@ void readAndCloseBox(DWORD threadId, ShownBox& shown)
 
 } // namespace
 
+namespace {
+
+// A name the installer keeps in UTF-8, as the file system takes it.
+fs::path onDisk(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void writeTextOnDisk(const std::string& utf8, const std::string& text)
+{
+    std::ofstream(onDisk(utf8), std::ios::binary) << text;
+}
+
+} // namespace
+
 TEST_F(FileInstallTest, ADecompressionErrorIsShownInTheLibrarysWordsAndStopsTheConversions)
 {
     ASSERT_TRUE(loadImageLibraryCopy(file("image_library.dll")));
-    const std::string broken = file("broken.jpg");
-    const std::string later = file("later.jpg");
-    writeText(broken, "bad picture");
-    writeText(later, "\xFF\xD8 fine");
-    gPackageToc.jpegFiles = ByteString((broken + "\r\n" + later + "\r\n").c_str());
+    // In a folder no code page holds, the library writes to the short name of a file made for it:
+    // a failed conversion takes that file away again.
+    for (const char* folder : {"plain", "Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC"}) {
+        const std::string place = file(folder);
+        fs::create_directories(onDisk(place));
+        const std::string broken = place + "\\broken.jpg";
+        const std::string later = place + "\\later.jpg";
+        writeTextOnDisk(broken, "bad picture");
+        writeTextOnDisk(later, "\xFF\xD8 fine");
+        gPackageToc.jpegFiles = ByteString((broken + "\r\n" + later + "\r\n").c_str());
 
-    ShownBox shown;
-    std::thread reader(readAndCloseBox, GetCurrentThreadId(), std::ref(shown));
-    const bool converted = convertJpegFiles();
-    reader.join();
-    gPackageToc.jpegFiles = ByteString();
+        ShownBox shown;
+        std::thread reader(readAndCloseBox, GetCurrentThreadId(), std::ref(shown));
+        const bool converted = convertJpegFiles();
+        reader.join();
+        gPackageToc.jpegFiles = ByteString();
+
+        EXPECT_FALSE(converted) << folder;
+        EXPECT_EQ(shown.caption, "JPEG Decompression error") << folder;
+        EXPECT_EQ(shown.text, "Not a JPEG file: starts with 0x62 0x61") << folder;
+        EXPECT_TRUE(fs::exists(onDisk(broken))) << folder << ": a JPEG that was not converted stays";
+        EXPECT_FALSE(fs::exists(onDisk(place + "\\broken.BMP"))) << folder;
+        EXPECT_FALSE(fs::exists(onDisk(place + "\\later.BMP"))) << folder << ": the conversions stop at the first failure";
+        EXPECT_TRUE(loggedFiles().empty()) << folder;
+    }
     gJpegHelper.unload();
-
-    EXPECT_FALSE(converted);
-    EXPECT_EQ(shown.caption, "JPEG Decompression error");
-    EXPECT_EQ(shown.text, "Not a JPEG file: starts with 0x62 0x61");
-    EXPECT_TRUE(fs::exists(broken)) << "a JPEG that was not converted stays";
-    EXPECT_FALSE(fs::exists(file("broken.BMP")));
-    EXPECT_FALSE(fs::exists(file("later.BMP"))) << "the conversions stop at the first failure";
-    EXPECT_TRUE(loggedFiles().empty());
 }
 
 TEST_F(FileInstallTest, TheImageLibrarysProgressMovesThePhaseBarOverAllFiles)
