@@ -91,7 +91,7 @@ private:
     void ForgetLinksTo(IsRemoved isRemoved);
     void RaiseTrackModified(int Times) const;
     void AppendMetaText(const TKVMidiEvent& Event);
-    void PairNoteOns();
+    bool PairNoteOns();
     void DropUnpairedNoteOns();
 
     bool FActive = true;

@@ -3,6 +3,7 @@
 
 #include "midi/kvMidiTicks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -12,8 +13,7 @@ namespace kv {
 
 void TMyMidiTrack::CalcOffEvents()
 {
-    PairNoteOns();
-    DropUnpairedNoteOns();
+    if (PairNoteOns()) DropUnpairedNoteOns();
 }
 
 // Each note-on, in list order, takes the first note-off of its channel and note number after it
@@ -21,8 +21,9 @@ void TMyMidiTrack::CalcOffEvents()
 // ends with another channel's note-off. One walk with a first-in-first-out queue of waiting
 // note-ons per channel and note number gives exactly those pairs; the queues are threaded
 // through one array, so that a track costs no allocation per note. Note-offs that already carry
-// the paired marker are not seen; note-ons that find nothing keep their old link.
-void TMyMidiTrack::PairNoteOns()
+// the paired marker are not seen; note-ons that find nothing keep their old link. Returns whether
+// a note-on is left without a note-off.
+bool TMyMidiTrack::PairNoteOns()
 {
     constexpr std::size_t Keys = 16 * 256;
     constexpr std::int32_t None = -1;
@@ -52,6 +53,7 @@ void TMyMidiTrack::PairNoteOns()
         noteOn->SetRelatedEvent(event.get());
         event->SetTimeLength(TKVMidiEvent::PairedOffMarker);
     }
+    return std::any_of(noteOns.begin(), noteOns.end(), [](const TKVMidiEvent* noteOn) { return noteOn->RelatedEvent() == nullptr; });
 }
 
 // Note-ons without a note-off are removed in one pass. The next event takes over the removed
