@@ -66,7 +66,7 @@ void* Allocate(std::size_t Size)
     return ::operator new(Size);
 }
 
-void Free(void* Block, std::size_t Size) noexcept
+void Free(void* Block, [[maybe_unused]] std::size_t Size) noexcept
 {
     if (Block == nullptr) return;
 #ifndef KV_EVENT_POOL_OFF
@@ -79,7 +79,7 @@ void Free(void* Block, std::size_t Size) noexcept
         return;
     }
 #endif
-    ::operator delete(Block, Size);
+    ::operator delete(Block);
 }
 
 } // namespace kv::midi_event_pool
