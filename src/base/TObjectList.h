@@ -16,6 +16,8 @@ class TObjectList {
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
+    // Room for Capacity objects in all, so that adding up to that many moves none.
+    void Reserve(int Capacity) { FItems.reserve(static_cast<std::size_t>(std::max(Capacity, 0))); }
 
     // The object at Index; raises EListError "List index out of bounds (%d)" outside the list.
     T* Items(int Index) const { return FItems[CheckIndex(Index)].get(); }

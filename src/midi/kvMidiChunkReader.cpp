@@ -24,25 +24,19 @@ void TMidiChunkReader::Require(std::uint32_t Count, const std::string& What) con
         Fail(Format("%s of %u bytes runs past the end (%u bytes left)", {What, Count, Remaining()}));
 }
 
-std::uint8_t TMidiChunkReader::PeekByte() const
+void TMidiChunkReader::FailCutOff() const
 {
-    if (AtEnd()) Fail("an event is cut off at the end");
-    return FData[FPosition];
+    Fail("an event is cut off at the end");
 }
 
-std::uint8_t TMidiChunkReader::ReadByte()
+void TMidiChunkReader::FailNoDataByte(std::uint8_t Value) const
 {
-    const std::uint8_t value = PeekByte();
-    ++FPosition;
-    return value;
+    Fail(Format("byte $%.2x stands where a data byte belongs", {Value}));
 }
 
-std::uint8_t TMidiChunkReader::ReadDataByte()
+void TMidiChunkReader::FailVarLen() const
 {
-    const std::uint8_t value = PeekByte();
-    if (value >= 0x80) Fail(Format("byte $%.2x stands where a data byte belongs", {value}));
-    ++FPosition;
-    return value;
+    Fail("a variable-length number does not end");
 }
 
 std::uint32_t TMidiChunkReader::ReadBigEndian(int Bytes)
@@ -51,17 +45,6 @@ std::uint32_t TMidiChunkReader::ReadBigEndian(int Bytes)
     std::uint32_t value = 0;
     for (int i = 0; i < Bytes; ++i) value = (value << 8) | FData[FPosition++];
     return value;
-}
-
-std::uint32_t TMidiChunkReader::ReadVarLen()
-{
-    std::uint32_t value = 0;
-    for (;;) {
-        if (AtEnd()) Fail("a variable-length number does not end");
-        const std::uint8_t byte = FData[FPosition++];
-        value = (value << 7) + (byte & 0x7Fu);
-        if (byte < 0x80) return value;
-    }
 }
 
 std::string TMidiChunkReader::ReadBytes(std::uint32_t Count, const std::string& What)

@@ -19,14 +19,38 @@ public:
     // Offset of the next byte in the file.
     std::size_t FileOffset() const { return FFileOffset + FPosition; }
 
-    std::uint8_t PeekByte() const;
-    std::uint8_t ReadByte();
+    std::uint8_t PeekByte() const
+    {
+        if (AtEnd()) FailCutOff();
+        return FData[FPosition];
+    }
+    std::uint8_t ReadByte()
+    {
+        const std::uint8_t value = PeekByte();
+        ++FPosition;
+        return value;
+    }
     // A byte below $80: the data of a channel message.
-    std::uint8_t ReadDataByte();
+    std::uint8_t ReadDataByte()
+    {
+        const std::uint8_t value = PeekByte();
+        if (value >= 0x80) FailNoDataByte(value);
+        ++FPosition;
+        return value;
+    }
     // Big-endian unsigned integer of 1 to 4 bytes.
     std::uint32_t ReadBigEndian(int Bytes);
     // 7-bit groups until a byte below $80, wrapping around in 32 bits; it must end in the part.
-    std::uint32_t ReadVarLen();
+    std::uint32_t ReadVarLen()
+    {
+        std::uint32_t value = 0;
+        for (;;) {
+            if (AtEnd()) FailVarLen();
+            const std::uint8_t byte = FData[FPosition++];
+            value = (value << 7) + (byte & 0x7Fu);
+            if (byte < 0x80) return value;
+        }
+    }
     // Count bytes, checked against the bytes left; What names them in the message.
     std::string ReadBytes(std::uint32_t Count, const std::string& What);
     // A reader over the next Count bytes, which this one skips.
@@ -36,6 +60,9 @@ public:
     [[noreturn]] void Fail(const std::string& What) const;
 
 private:
+    [[noreturn]] void FailCutOff() const;
+    [[noreturn]] void FailNoDataByte(std::uint8_t Value) const;
+    [[noreturn]] void FailVarLen() const;
     void Require(std::uint32_t Count, const std::string& What) const;
 
     const std::uint8_t* FData;

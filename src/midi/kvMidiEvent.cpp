@@ -5,25 +5,6 @@
 
 namespace kv {
 
-TKVEventType TKVMidiEvent::EventType() const
-{
-    if (FEvent == 0xFF) return etSystem;
-    switch (FEvent & 0xF0) {
-    case 0xB0: return etControl;
-    case 0xC0: return etProgram;
-    case 0x90: return FData2 != 0 ? etOn : etOff;
-    case 0x80: return etOff;
-    default: return etOther;
-    }
-}
-
-void TKVMidiEvent::SetTrack(std::uint8_t Value) { FTrack = Value; }
-void TKVMidiEvent::SetEvent(std::uint8_t Value) { FEvent = Value; }
-void TKVMidiEvent::SetData2(std::uint8_t Value) { FData2 = Value; }
-void TKVMidiEvent::SetDeltaTime(std::int32_t Value) { FDeltaTime = Value; }
-void TKVMidiEvent::SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
-void TKVMidiEvent::SetLetter(const std::string& Value) { FLetter = Value; }
-
 void TKVMidiEvent::SetData1(std::uint8_t Value)
 {
     if (FData1 == Value) return;

@@ -3,9 +3,12 @@
 // its paired note-off. The track that holds an event owns it; RelatedEvent does not own.
 #include "base/TPersistent.h"
 #include "midi/kvMidiCommon.h"
+#include "midi/kvMidiEventPool.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -16,28 +19,43 @@ public:
 
     std::string ClassName() const override { return "TKVMidiEvent"; }
 
+    // Events live in the blocks of the event pool (kvMidiEventPool.h).
+    static void* operator new(std::size_t Size) { return midi_event_pool::Allocate(Size); }
+    static void operator delete(void* Block, std::size_t Size) noexcept { midi_event_pool::Free(Block, Size); }
+
     // Derived from the status and the velocity: $9x with velocity 0 is a note-off.
-    TKVEventType EventType() const;
+    TKVEventType EventType() const
+    {
+        if (FEvent == 0xFF) return etSystem;
+        switch (FEvent & 0xF0) {
+        case 0xB0: return etControl;
+        case 0xC0: return etProgram;
+        case 0x90: return FData2 != 0 ? etOn : etOff;
+        case 0x80: return etOff;
+        default: return etOther;
+        }
+    }
 
     std::uint8_t Track() const { return FTrack; }
-    void SetTrack(std::uint8_t Value);
+    void SetTrack(std::uint8_t Value) { FTrack = Value; }
     std::uint8_t Event() const { return FEvent; }
-    void SetEvent(std::uint8_t Value);
+    void SetEvent(std::uint8_t Value) { FEvent = Value; }
     // Setting the note of a note-on moves its note-off to the same note.
     std::uint8_t Data1() const { return FData1; }
     void SetData1(std::uint8_t Value);
     std::uint8_t Data2() const { return FData2; }
-    void SetData2(std::uint8_t Value);
+    void SetData2(std::uint8_t Value) { FData2 = Value; }
     // Raw meta data bytes, one char per byte.
     const std::string& Letter() const { return FLetter; }
-    void SetLetter(const std::string& Value);
+    void SetLetter(const std::string& Value) { FLetter = Value; }
+    void SetLetter(std::string&& Value) { FLetter = std::move(Value); }
     std::int32_t DeltaTime() const { return FDeltaTime; }
-    void SetDeltaTime(std::int32_t Value);
+    void SetDeltaTime(std::int32_t Value) { FDeltaTime = Value; }
     // Moving a note-on moves its note-off along, so that the note keeps its length.
     std::int32_t StartTime() const { return FStartTime; }
     void SetStartTime(std::int32_t Value);
     std::int32_t TimeLength() const { return FTimeLength; }
-    void SetTimeLength(std::int32_t Value);
+    void SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
     // Raises EAssertionFailed "Related event is self." for the event itself.
     TKVMidiEvent* RelatedEvent() const { return FRelatedEvent; }
     void SetRelatedEvent(TKVMidiEvent* Value);

@@ -7,6 +7,7 @@
 #include "midi/kvMidiFileError.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kv {
 
@@ -111,6 +112,8 @@ bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
     track.SetTrackModified(OnFileModified);
     SetTrack(std::move(owned));
     track.SetTrackIndex(TrackCount() - 1);
+    // Most events take three bytes or more: a delta time and two data bytes after a running status.
+    track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(length / 3, INT32_MAX)));
     ReadEvents(body, track);
     track.CalcOffEvents();
     return true;

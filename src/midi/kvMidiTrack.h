@@ -43,6 +43,8 @@ public:
     // track time plus its delta time. Returns the event, now owned by the track.
     TKVMidiEvent* PutEvent(std::unique_ptr<TKVMidiEvent> mEvent);
     TKVMidiEvent* GetLastEvent() const;
+    // Room for Count events in all, when about that many will be put.
+    void ReserveEvents(int Count) { FTrackEventList.Reserve(Count); }
     // Whether the track sets a controller or program on the channel (0-15; false for others).
     bool GetChannels(int Index) const;
     // Pairs each note-on with the first free note-off of the same note after it, then drops the
@@ -89,7 +91,7 @@ private:
     void ForgetLinksTo(IsRemoved isRemoved);
     void RaiseTrackModified(int Times) const;
     void AppendMetaText(const TKVMidiEvent& Event);
-    void PairNoteOns();
+    bool PairNoteOns();
     void DropUnpairedNoteOns();
 
     bool FActive = true;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace kv {
 namespace {
 
@@ -134,6 +139,38 @@ TEST(MidiEventTest, AssignToAnotherClassRaisesTheConversionError)
     TKVMidiEvent event;
     TComponent component(nullptr);
     EXPECT_THROW(component.Assign(event), EConvertError);
+}
+
+// Events come from slabs shared by every thread: ones made on one thread and freed on another, in
+// any order, and made again, each keep their own fields; a slab whose events are all freed goes.
+TEST(MidiEventTest, EventsMadeAndFreedOnDifferentThreadsKeepTheirFields)
+{
+    constexpr int Count = 20000;
+    std::vector<std::unique_ptr<TKVMidiEvent>> made(Count);
+    std::thread maker([&made] {
+        for (int i = 0; i < Count; ++i) {
+            made[static_cast<std::size_t>(i)] = std::make_unique<TKVMidiEvent>();
+            made[static_cast<std::size_t>(i)]->SetDeltaTime(i);
+            made[static_cast<std::size_t>(i)]->SetLetter(std::string(static_cast<std::size_t>(i % 40), 'x'));
+        }
+    });
+    maker.join();
+    // Every other event freed here, the rest later on another thread; new ones take the room.
+    for (int i = 0; i < Count; i += 2) made[static_cast<std::size_t>(i)].reset();
+    for (int i = 0; i < Count; i += 2) {
+        made[static_cast<std::size_t>(i)] = std::make_unique<TKVMidiEvent>();
+        made[static_cast<std::size_t>(i)]->SetDeltaTime(-i);
+    }
+    for (int i = 0; i < Count; ++i) {
+        const TKVMidiEvent& event = *made[static_cast<std::size_t>(i)];
+        ASSERT_EQ(event.DeltaTime(), i % 2 == 0 ? -i : i) << i;
+        ASSERT_EQ(event.Letter().size(), i % 2 == 0 ? 0u : static_cast<std::size_t>(i % 40)) << i;
+    }
+    std::thread freer([&made] {
+        for (int i = Count - 1; i >= 0; i -= 2) made[static_cast<std::size_t>(i)].reset();
+    });
+    freer.join();
+    for (int i = 0; i < Count; i += 2) EXPECT_EQ(made[static_cast<std::size_t>(i)]->DeltaTime(), -i);
 }
 
 } // namespace

@@ -8,6 +8,9 @@ namespace kv {
 
 void TButton::SetCaption(const std::string& Value)
 {
+    // The same text again changes nothing on the screen: a window of many buttons whose captions
+    // are set once more after translating (the keyboard-layout window) does not repaint each.
+    if (Value == FCaption) return;
     FCaption = Value;
     if (HandleAllocated()) SetWindowTextW(Handle(), Utf8ToWide(Value).c_str());
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Memory for the events of songs. A song holds hundreds of thousands of events, each an object of
+// its own that editors, lists and the player point at; taking each from the general heap cost
+// half the time of reading a file. Events are cut one after the other from slabs instead, so
+// that a track read from a file lies in one stretch of memory; a slab goes back to the heap when
+// its last event is freed, on whatever thread that happens.
+//
+// A thread cuts from its own slab without any lock; at its end the part of that slab it had not
+// cut stays unused until the program ends (less than one slab per thread that ever made events).
+// Under AddressSanitizer and ThreadSanitizer every event comes from the general heap, so that
+// the sanitizers still see each event's life.
+#include <cstddef>
+
+namespace kv::midi_event_pool {
+
+// A block of Size bytes; blocks of the size of an event come from the slabs.
+void* Allocate(std::size_t Size);
+// Returns a block that Allocate gave for the same Size.
+void Free(void* Block, std::size_t Size) noexcept;
+
+} // namespace kv::midi_event_pool
