@@ -122,7 +122,9 @@ TEST_F(PianoRollWindow, MovingTheMainWindowCarriesTheVisibleRollAndEventListCent
         // The event list stands clear of the roll where the screen has room, else in front of it.
         const RECT list = WindowRect(frmEvent);
         RECT overlap{};
-        if (IntersectRect(&overlap, &list, &r)) EXPECT_TRUE(InFront(frmEvent->Handle(), roll->Handle())) << to.y;
+        if (IntersectRect(&overlap, &list, &r)) {
+            EXPECT_TRUE(InFront(frmEvent->Handle(), roll->Handle())) << to.y;
+        }
         EXPECT_GE(list.top, 0);
     }
     // A hidden window stays where it is.

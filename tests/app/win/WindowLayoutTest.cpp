@@ -114,7 +114,9 @@ TEST_P(WindowPlacement, TheRollNeverHidesTheEventList)
         ASSERT_TRUE(IsWindowVisible(frmEvent->Handle()));
         const RECT list = ScreenRect(*frmEvent), rolled = ScreenRect(*roll), mainRect = ScreenRect(*main);
         RECT overlap{};
-        if (IntersectRect(&overlap, &list, &rolled)) EXPECT_TRUE(InFront(frmEvent->Handle(), roll->Handle()));
+        if (IntersectRect(&overlap, &list, &rolled)) {
+            EXPECT_TRUE(InFront(frmEvent->Handle(), roll->Handle()));
+        }
         // Every window lies on the screen, and nothing covers the main window's piano.
         for (const RECT& r : {list, rolled, mainRect}) {
             EXPECT_GE(r.top, 0);
