@@ -75,6 +75,7 @@ void TfrmMain::ConnectLiveHandlers()
         slider->OnEnter = [this](TObject*) { trbKeyEnter(); };
     lblKey->OnDblClick = [this](TObject*) { trbKey->SetPosition(0); };
     lblSpeed->OnDblClick = [this](TObject*) { trbSpeedRatio->SetPosition(100); };
+    Application()->SetOnModalLoopMessage([this](const MSG& Msg) { ModalLoopMessage(Msg); });
 }
 
 void TfrmMain::MidiDevices1MidiInShort(std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2)
@@ -95,23 +96,11 @@ void TfrmMain::PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, st
 
 bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
 {
-    // The separate navigation keys (extended) keep their codes; the keypad's, read without
-    // NumLock, play as the keypad digits.
-    const bool extended = (lParam & (1 << 24)) != 0;
-    std::uint16_t key = LOWORD(wParam);
-    if (!extended) key = TranslateNumpadKey(key);
-    TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-    if (lParam & (1 << 29)) shift |= ssAlt;
-    const auto held = PianoKeyboard1->ComputerKeysDown();
-    const bool sounding = std::find(held.begin(), held.end(), key) != held.end();
-    if (!KeyDown && sounding) {
-        // The notes a key started end when it is released, wherever the focus went meanwhile
-        // and whatever dialog opened.
-        PianoKeyboard1->DoPianoKeyUp(nullptr, key, shift);
-        return GetForegroundWindow() == Handle();
-    }
+    std::uint16_t key = PianoKeyOf(wParam, lParam);
+    const TShiftState shift = KeyShiftState(lParam);
+    // The notes a key started end when it is released, wherever the focus went meanwhile
+    // and whatever dialog opened.
+    if (!KeyDown && EndKeyNotes(wParam, lParam)) return GetForegroundWindow() == Handle();
     if (FDialogOpen) return false;
     // A key that the focused list or text field acts on is its own, not a piano key.
     if (FocusTakesKey(Target, static_cast<std::uint16_t>(wParam))) return false;
@@ -122,6 +111,39 @@ bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND
         PianoKeyboard1->DoPianoKeyUp(nullptr, key, shift);
     }
     return GetForegroundWindow() == Handle();
+}
+
+std::uint16_t TfrmMain::PianoKeyOf(WPARAM wParam, LPARAM lParam)
+{
+    // The separate navigation keys (extended) keep their codes; the keypad's, read without
+    // NumLock, play as the keypad digits.
+    const bool extended = (lParam & (1 << 24)) != 0;
+    const std::uint16_t key = LOWORD(wParam);
+    return extended ? key : TranslateNumpadKey(key);
+}
+
+TShiftState TfrmMain::KeyShiftState(LPARAM lParam)
+{
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if (lParam & (1 << 29)) shift |= ssAlt;
+    return shift;
+}
+
+bool TfrmMain::EndKeyNotes(WPARAM wParam, LPARAM lParam)
+{
+    std::uint16_t key = PianoKeyOf(wParam, lParam);
+    const auto held = PianoKeyboard1->ComputerKeysDown();
+    if (std::find(held.begin(), held.end(), key) == held.end()) return false;
+    PianoKeyboard1->DoPianoKeyUp(nullptr, key, KeyShiftState(lParam));
+    return true;
+}
+
+void TfrmMain::ModalLoopMessage(const MSG& Msg)
+{
+    // A message box or a menu opened while a key holds a note takes the key's release itself.
+    if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) EndKeyNotes(Msg.wParam, Msg.lParam);
 }
 
 void TfrmMain::ReleaseComputerKeys()
