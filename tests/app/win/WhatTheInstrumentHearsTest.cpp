@@ -115,6 +115,24 @@ const TSilencing Silencings[] = {
          T.options->PianoChannels1->BoxClicked(2);
          ASSERT_TRUE(T.main->MidiFile1->GetTrack(1)->Active());
      }, {"93 30"}, {}},
+    // A track whose channel's box was cleared is switched on again in the hands panel: it plays,
+    // and takes up its pedal, on a channel that is not checked. Stop ends it there too.
+    {"StopAfterATrackOfAnUncheckedChannelIsSwitchedOnAgain", [](Heard& T) {
+         T.OpenSong({PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
+         T.PlayUntilSounding();
+         T.options->PianoChannels1->BoxClicked(1);
+         ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
+         TMyMidiTrack* first = T.main->MidiFile1->GetTrack(0);
+         for (TKVTrackHand hand : {thLeft, thRight}) {
+             const auto& items = T.options->PianoTracks1->Items(hand);
+             for (std::size_t i = 0; i < items.size(); ++i)
+                 if (items[i].Track == first) T.options->PianoTracks1->ToggleItem(hand, static_cast<int>(i));
+         }
+         ASSERT_TRUE(first->Active());
+         ASSERT_FALSE(T.options->PianoChannels1->GetChannelActive(1));
+         ASSERT_EQ(SoundAfter(T.fake->Log()).PedalsDown, (std::vector<int>{1}));
+         T.main->actStop->Execute();
+     }, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Silencing, ::testing::ValuesIn(Silencings),
