@@ -75,7 +75,6 @@ void TfrmMain::ConnectLiveHandlers()
         slider->OnEnter = [this](TObject*) { trbKeyEnter(); };
     lblKey->OnDblClick = [this](TObject*) { trbKey->SetPosition(0); };
     lblSpeed->OnDblClick = [this](TObject*) { trbSpeedRatio->SetPosition(100); };
-    Application()->SetOnModalLoopMessage([this](const MSG& Msg) { ModalLoopMessage(Msg); });
 }
 
 void TfrmMain::MidiDevices1MidiInShort(std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2)
@@ -95,6 +94,21 @@ void TfrmMain::PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, st
 }
 
 bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
+{
+    const bool swallowed = PlayKeyMessage(KeyDown, wParam, lParam, Target);
+    WatchModalLoopsWhileKeysSound();
+    return swallowed;
+}
+
+void TfrmMain::WatchModalLoopsWhileKeysSound()
+{
+    // Watching every message of the thread costs each message taken a little: only while a key
+    // holds a note, whose release a message box or a menu may take.
+    if (PianoKeyboard1->ComputerKeysDown().empty()) Application()->SetOnModalLoopMessage(nullptr);
+    else Application()->SetOnModalLoopMessage([this](const MSG& Msg) { ModalLoopMessage(Msg); });
+}
+
+bool TfrmMain::PlayKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
 {
     std::uint16_t key = PianoKeyOf(wParam, lParam);
     const TShiftState shift = KeyShiftState(lParam);
@@ -143,12 +157,15 @@ bool TfrmMain::EndKeyNotes(WPARAM wParam, LPARAM lParam)
 void TfrmMain::ModalLoopMessage(const MSG& Msg)
 {
     // A message box or a menu opened while a key holds a note takes the key's release itself.
-    if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) EndKeyNotes(Msg.wParam, Msg.lParam);
+    if (Msg.message != WM_KEYUP && Msg.message != WM_SYSKEYUP) return;
+    EndKeyNotes(Msg.wParam, Msg.lParam);
+    WatchModalLoopsWhileKeysSound();
 }
 
 void TfrmMain::ReleaseComputerKeys()
 {
     for (std::uint16_t key : PianoKeyboard1->ComputerKeysDown()) PianoKeyboard1->DoPianoKeyUp(nullptr, key, 0);
+    WatchModalLoopsWhileKeysSound();
 }
 
 void TfrmMain::trbKeyEnter()
