@@ -81,7 +81,9 @@ void TKVMidiFile::WriteHeader(std::string& Out) const
     Out += "MThd";
     WriteBigEndian(Out, 6, 4);
     WriteBigEndian(Out, FMidiHeader.HeaderType, 2);
-    WriteBigEndian(Out, static_cast<std::uint32_t>(FMidiHeader.NumberTracks), 2);
+    // The count of the tracks written, not the one the song was read with: a damaged header that
+    // declared tracks the file did not hold must not make the saved file damaged too.
+    WriteBigEndian(Out, static_cast<std::uint32_t>(TrackCount()), 2);
     WriteBigEndian(Out, static_cast<std::uint32_t>(FMidiHeader.PulsesPerQuarter), 2);
 }
 

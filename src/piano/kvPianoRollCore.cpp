@@ -284,7 +284,7 @@ void TKVPianoRollCore::SetCurrentTime(std::int32_t Value)
     const double cursor = TicksToBeats(Value);
     if (cursor > last || FHorzPosition > cursor) SetHorzPosition(static_cast<std::int32_t>(std::trunc(cursor)));
     ReleaseLitNotesAwayFrom(FCurrentTime);
-    InvalidateRoll();
+    InvalidateCursor();
 }
 
 void TKVPianoRollCore::ReleaseLitNote(std::size_t Index)

@@ -161,6 +161,8 @@ public:
 protected:
     // Hooks for the window.
     virtual void InvalidateRoll() {}
+    // Only the play cursor moved: what lies outside the notes area is as it was painted last.
+    virtual void InvalidateCursor() { InvalidateRoll(); }
     // The pointer in paint-box coordinates, read from the system; natively where the last mouse
     // event was.
     virtual TPoint PointerPosition() const { return FLastMouse; }

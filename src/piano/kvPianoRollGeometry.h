@@ -41,6 +41,8 @@ struct TKVPianoRollGeometry {
     std::int32_t HorzPosition = 0;     // first visible quarter note
     std::int32_t VertPosition = 0;     // first visible row
 
+    friend bool operator==(const TKVPianoRollGeometry&, const TKVPianoRollGeometry&) = default;
+
     std::int32_t RowPitch() const { return QuarterNoteHeight + 2 * RollBorder; }
 
     TRect KeyColumnRect() const { return {0, 0, RollKeyColumnWidth, Height - 1}; }

@@ -120,7 +120,7 @@ TEST(MidiFileWriteTest, EventWithoutStatusPassesItsTimeOn)
     track->PutEvent(test::MakeEvent(0x00, 0x3C, 0x40, 0, 7));
     track->PutEvent(test::MakeEvent(0x90, 0x3C, 0x40, 0, 3));
     song.SetTrack(std::move(track));
-    EXPECT_EQ(Written(song), Header(0, 0, 0) + Chunk("MTrk", Hex("0A 90 3C 40")));
+    EXPECT_EQ(Written(song), Header(0, 1, 0) + Chunk("MTrk", Hex("0A 90 3C 40")));
 }
 
 TEST(MidiFileWriteTest, WritingReportsTheFileReady)

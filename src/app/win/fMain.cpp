@@ -117,6 +117,7 @@ TfrmMain::~TfrmMain()
         for (int i = 0; i < static_cast<int>(MidiDevices1->MidiInputList().size()); ++i) MidiDevices1->CloseMidiIn(i);
         for (int i = 0; i < static_cast<int>(MidiDevices1->MidiOutputList().size()); ++i) MidiDevices1->CloseMidiOut(i);
     });
+    Application()->SetOnModalLoopMessage(nullptr);
     Language().UnhookLoadResString();
     if (frmMain == this) frmMain = nullptr;
 }

@@ -81,10 +81,17 @@ public:
     // A key message of any window of the program, sent to Target (the window with the focus);
     // true when it is to be swallowed.
     bool HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target = nullptr);
+    bool PlayKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target);
     // Whether Target, a list or a text field with the focus, acts on this key itself.
     static bool FocusTakesKey(HWND Target, std::uint16_t Key);
     // Ends the notes of every computer key still held (their releases will not reach the program).
     void ReleaseComputerKeys();
+    // Ends the notes of the key of a key message when the key holds notes; false when it holds none.
+    bool EndKeyNotes(WPARAM wParam, LPARAM lParam);
+    // A message that a message box's, a menu's or a system dialog's own loop took.
+    void ModalLoopMessage(const MSG& Msg);
+    // The loops of message boxes and menus are watched while a computer key holds a note.
+    void WatchModalLoopsWhileKeysSound();
     // Receives the trace lines of the MIDI devices ("Time: ..., Device: n, ..."), on the
     // interface thread; none are made while it is empty (until a window shows them).
     void SetOnTraceLine(std::function<void(const std::string& Line)> Value);
@@ -158,6 +165,9 @@ private:
     void ConnectLiveHandlers();
     void MidiDevices1MidiInShort(std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2);
     void PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2);
+    // The piano's key of a key message, and the modifiers held with it.
+    static std::uint16_t PianoKeyOf(WPARAM wParam, LPARAM lParam);
+    static TShiftState KeyShiftState(LPARAM lParam);
     void trbKeyEnter();
     void trbKeyChange();
     void trbSpeedRatioChange();

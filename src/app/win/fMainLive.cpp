@@ -95,23 +95,26 @@ void TfrmMain::PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, st
 
 bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
 {
-    // The separate navigation keys (extended) keep their codes; the keypad's, read without
-    // NumLock, play as the keypad digits.
-    const bool extended = (lParam & (1 << 24)) != 0;
-    std::uint16_t key = LOWORD(wParam);
-    if (!extended) key = TranslateNumpadKey(key);
-    TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-    if (lParam & (1 << 29)) shift |= ssAlt;
-    const auto held = PianoKeyboard1->ComputerKeysDown();
-    const bool sounding = std::find(held.begin(), held.end(), key) != held.end();
-    if (!KeyDown && sounding) {
-        // The notes a key started end when it is released, wherever the focus went meanwhile
-        // and whatever dialog opened.
-        PianoKeyboard1->DoPianoKeyUp(nullptr, key, shift);
-        return GetForegroundWindow() == Handle();
-    }
+    const bool swallowed = PlayKeyMessage(KeyDown, wParam, lParam, Target);
+    WatchModalLoopsWhileKeysSound();
+    return swallowed;
+}
+
+void TfrmMain::WatchModalLoopsWhileKeysSound()
+{
+    // Watching every message of the thread costs each message taken a little: only while a key
+    // holds a note, whose release a message box or a menu may take.
+    if (PianoKeyboard1->ComputerKeysDown().empty()) Application()->SetOnModalLoopMessage(nullptr);
+    else Application()->SetOnModalLoopMessage([this](const MSG& Msg) { ModalLoopMessage(Msg); });
+}
+
+bool TfrmMain::PlayKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)
+{
+    std::uint16_t key = PianoKeyOf(wParam, lParam);
+    const TShiftState shift = KeyShiftState(lParam);
+    // The notes a key started end when it is released, wherever the focus went meanwhile
+    // and whatever dialog opened.
+    if (!KeyDown && EndKeyNotes(wParam, lParam)) return GetForegroundWindow() == Handle();
     if (FDialogOpen) return false;
     // A key that the focused list or text field acts on is its own, not a piano key.
     if (FocusTakesKey(Target, static_cast<std::uint16_t>(wParam))) return false;
@@ -124,9 +127,45 @@ bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND
     return GetForegroundWindow() == Handle();
 }
 
+std::uint16_t TfrmMain::PianoKeyOf(WPARAM wParam, LPARAM lParam)
+{
+    // The separate navigation keys (extended) keep their codes; the keypad's, read without
+    // NumLock, play as the keypad digits.
+    const bool extended = (lParam & (1 << 24)) != 0;
+    const std::uint16_t key = LOWORD(wParam);
+    return extended ? key : TranslateNumpadKey(key);
+}
+
+TShiftState TfrmMain::KeyShiftState(LPARAM lParam)
+{
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if (lParam & (1 << 29)) shift |= ssAlt;
+    return shift;
+}
+
+bool TfrmMain::EndKeyNotes(WPARAM wParam, LPARAM lParam)
+{
+    std::uint16_t key = PianoKeyOf(wParam, lParam);
+    const auto held = PianoKeyboard1->ComputerKeysDown();
+    if (std::find(held.begin(), held.end(), key) == held.end()) return false;
+    PianoKeyboard1->DoPianoKeyUp(nullptr, key, KeyShiftState(lParam));
+    return true;
+}
+
+void TfrmMain::ModalLoopMessage(const MSG& Msg)
+{
+    // A message box or a menu opened while a key holds a note takes the key's release itself.
+    if (Msg.message != WM_KEYUP && Msg.message != WM_SYSKEYUP) return;
+    EndKeyNotes(Msg.wParam, Msg.lParam);
+    WatchModalLoopsWhileKeysSound();
+}
+
 void TfrmMain::ReleaseComputerKeys()
 {
     for (std::uint16_t key : PianoKeyboard1->ComputerKeysDown()) PianoKeyboard1->DoPianoKeyUp(nullptr, key, 0);
+    WatchModalLoopsWhileKeysSound();
 }
 
 void TfrmMain::trbKeyEnter()

@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 
 #include <memory>
+#include <utility>
 
 namespace kv {
 
@@ -16,6 +17,7 @@ TApplication::TApplication() : TComponent(nullptr)
 
 TApplication::~TApplication()
 {
+    if (FModalLoopHook) UnhookWindowsHookEx(FModalLoopHook);
     SetApplicationExceptionHandler(nullptr);
 }
 
@@ -46,9 +48,33 @@ void TApplication::ShowException(const std::string& Message)
     MessageBoxW(nullptr, Utf8ToWide(ExceptionBoxText(Message)).c_str(), Utf8ToWide(FTitle).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
+void TApplication::SetOnModalLoopMessage(std::function<void(const MSG& Msg)> Value)
+{
+    FOnModalLoopMessage = std::move(Value);
+    if (FOnModalLoopMessage && !FModalLoopHook)
+        FModalLoopHook = SetWindowsHookExW(WH_GETMESSAGE, &TApplication::ModalLoopHook, nullptr, GetCurrentThreadId());
+    if (!FOnModalLoopMessage && FModalLoopHook) {
+        UnhookWindowsHookEx(FModalLoopHook);
+        FModalLoopHook = nullptr;
+    }
+}
+
+LRESULT CALLBACK TApplication::ModalLoopHook(int Code, WPARAM wParam, LPARAM lParam)
+{
+    TApplication& application = *Application();
+    if (Code == HC_ACTION && wParam == PM_REMOVE && !application.FTakingMessage && application.FOnModalLoopMessage) {
+        const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+        GuardedCall([&] { application.FOnModalLoopMessage(msg); });
+    }
+    return CallNextHookEx(nullptr, Code, wParam, lParam);
+}
+
 bool TApplication::ProcessMessage(MSG& Msg)
 {
-    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    FTakingMessage = true;
+    const bool taken = PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE) != 0;
+    FTakingMessage = false;
+    if (!taken) return false;
     if (Msg.message == WM_QUIT) {
         FTerminated = true;
         return true;

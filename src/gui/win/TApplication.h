@@ -27,6 +27,11 @@ public:
     TExceptionEvent OnException;
     // Called with every message before it is dispatched; true when it was handled.
     std::function<bool(MSG& Msg)> OnMessage;
+    // Set, it is called with every message that a loop other than this object's takes from the
+    // queue of the calling thread: a message box's, a menu's, a system dialog's. What such a loop
+    // takes never reaches OnMessage (a key released while a message box is open). Empty, the
+    // thread is no longer watched.
+    void SetOnModalLoopMessage(std::function<void(const MSG& Msg)> Value);
 
     // Takes the exception that is being handled (call from a catch block).
     void HandleException(std::exception_ptr Error);
@@ -42,9 +47,14 @@ public:
 
 private:
     bool ProcessMessage(MSG& Msg);
+    static LRESULT CALLBACK ModalLoopHook(int Code, WPARAM wParam, LPARAM lParam);
 
     std::string FTitle;
     bool FTerminated = false;
+    // While this object's own loop takes a message: the hook leaves it to OnMessage.
+    bool FTakingMessage = false;
+    std::function<void(const MSG& Msg)> FOnModalLoopMessage;
+    HHOOK FModalLoopHook = nullptr;
 };
 
 // The one application object, created on first use.

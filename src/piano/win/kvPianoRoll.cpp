@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace kv {
@@ -438,6 +439,12 @@ void TKVPianoRoll::SyncPaintBoxSize()
 
 void TKVPianoRoll::InvalidateRoll()
 {
+    FEdgesDrawn = false;
+    if (FPaintBox) FPaintBox->Invalidate();
+}
+
+void TKVPianoRoll::InvalidateCursor()
+{
     if (FPaintBox) FPaintBox->Invalidate();
 }
 
@@ -518,15 +525,7 @@ void TKVPianoRoll::PaintBoxPaint()
 
     SetBkMode(cnv.Handle(), TRANSPARENT);
     SavePaintState(cnv);
-    cnv.Brush().SetColor(BackgroundColor);
-    cnv.Brush().SetStyle(bsSolid);
-    cnv.FillRect(g.PaintBoxRect());
-    RestorePaintState(cnv);
-    PaintKeyColumn(cnv, g);
-    RestorePaintState(cnv);
-    PaintRuler(cnv, g);
-    RestorePaintState(cnv);
-    PaintInfo(cnv, g);
+    PaintEdges(cnv, g);
     RestorePaintState(cnv);
     PaintNotes(cnv, g, notes);
     cnv.Pen().SetColor(clBlack);
@@ -542,6 +541,40 @@ void TKVPianoRoll::PaintBoxPaint()
     PaintIndications(cnv, g);
     RestorePaintState(cnv);
     FPaintBox->Canvas().Draw(0, 0, CachedBmp);
+}
+
+void TKVPianoRoll::PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G)
+{
+    // Band and selection marks are drawn only outside play mode: a paint there draws all anew.
+    TEdgesState now{G, PointerPosition(), InfoText()};
+    const bool same = FEdgesDrawn && PlayMode() == pmPlay && now.Geometry == FEdges.Geometry &&
+                      now.Pointer == FEdges.Pointer && now.Info == FEdges.Info;
+    FEdges = std::move(now);
+    FEdgesDrawn = false;
+    // The picture as it stood before the notes were drawn, every pixel of it.
+    const auto bits = [](TBitmap& Bmp) { return Bmp.ScanLine(0); };
+    const std::size_t size = static_cast<std::size_t>(CachedBmp.BytesPerLine()) * static_cast<std::size_t>(CachedBmp.Height());
+    if (same) {
+        GdiFlush();
+        std::memcpy(bits(CachedBmp), bits(FEdgesBmp), size);
+        FEdgesDrawn = true;
+        return;
+    }
+    Cnv.Brush().SetColor(BackgroundColor);
+    Cnv.Brush().SetStyle(bsSolid);
+    Cnv.FillRect(G.PaintBoxRect());
+    RestorePaintState(Cnv);
+    PaintKeyColumn(Cnv, G);
+    RestorePaintState(Cnv);
+    PaintRuler(Cnv, G);
+    RestorePaintState(Cnv);
+    PaintInfo(Cnv, G);
+    if (PlayMode() != pmPlay) return;
+    FEdgesBmp.SetSize(CachedBmp.Width(), CachedBmp.Height());
+    if (FEdgesBmp.Empty() || FEdgesBmp.BytesPerLine() != CachedBmp.BytesPerLine()) return;
+    GdiFlush();
+    std::memcpy(bits(FEdgesBmp), bits(CachedBmp), size);
+    FEdgesDrawn = true;
 }
 
 void TKVPianoRoll::PaintKeyColumn(TCanvas& Cnv, const TKVPianoRollGeometry& G)

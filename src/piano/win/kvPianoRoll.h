@@ -39,6 +39,7 @@ public:
 
 protected:
     void InvalidateRoll() override;
+    void InvalidateCursor() override;
     TPoint PointerPosition() const override;
     void ConfineAndCapture(const TRect& NotesArea) override;
     void FreeAndRelease() override;
@@ -50,6 +51,10 @@ protected:
 
 private:
     void PaintBoxPaint();
+    // The background, the key column, the ruler and the info strip: drawn anew, or, when the last
+    // paint in play mode drew them from the same state and only the cursor moved since (a playing
+    // song's every tick), copied from the picture that paint kept of them.
+    void PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintKeyColumn(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintRuler(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintInfo(TCanvas& Cnv, const TKVPianoRollGeometry& G);
@@ -67,6 +72,15 @@ private:
     TTrackBar* FVertTrackBar = nullptr;
     TSpeedButton* FResetButton = nullptr;
     TBitmap tmpBmp;
+    // What the edges were last drawn from; FEdgesDrawn is false when they must be drawn anew.
+    struct TEdgesState {
+        TKVPianoRollGeometry Geometry;
+        TPoint Pointer;
+        std::string Info;
+    };
+    TEdgesState FEdges;
+    bool FEdgesDrawn = false;
+    TBitmap FEdgesBmp;
 };
 
 // The grid of the notes area: every shown lane outlined, a line every 32nd note, darker on

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ int wmain(int argc, wchar_t** argv)
         std::string WindowClass;
     };
     std::vector<TSlowMessage> slowest;
+    // Every message the loop handled, by message and window class: what the thread spent between ticks.
+    // (Keyed by window; the class names are looked up afterwards, outside the timed loop.)
+    std::map<std::pair<UINT, HWND>, std::vector<double>> handled;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end && main->MidiPlayer1->Status() == stPlaying) {
         MSG next{};
@@ -112,6 +116,7 @@ int wmain(int argc, wchar_t** argv)
         const auto before = Clock::now();
         Application()->HandleMessage();
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        handled[{next.message, next.hwnd}].push_back(took);
         if (took < 5.0) continue;
         wchar_t name[64] = {};
         if (next.hwnd) GetClassNameW(next.hwnd, name, 64);
@@ -136,6 +141,26 @@ int wmain(int argc, wchar_t** argv)
     for (const TSlowMessage& m : slowest)
         std::printf("slow message 0x%04X to %s at %.2f s took %.2f ms\n", m.Message, m.WindowClass.c_str(), m.AtMs / 1000.0,
                     m.TookMs);
+    // By message and window class.
+    std::map<std::pair<UINT, std::string>, std::vector<double>> kinds;
+    for (const auto& [key, times] : handled) {
+        wchar_t name[64] = {};
+        if (key.second) GetClassNameW(key.second, name, 64);
+        auto& all = kinds[{key.first, WideToUtf8(name)}];
+        all.insert(all.end(), times.begin(), times.end());
+    }
+    std::vector<std::pair<double, const decltype(kinds)::value_type*>> byTotal;
+    for (const auto& kind : kinds) {
+        double total = 0;
+        for (double took : kind.second) total += took;
+        byTotal.emplace_back(total, &kind);
+    }
+    std::sort(byTotal.begin(), byTotal.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (byTotal.size() > 8) byTotal.resize(8);
+    for (const auto& [total, kind] : byTotal)
+        std::printf("handled 0x%04X to %s: %zu times, %.1f ms in all, p50 %.2f  p95 %.2f  max %.2f ms\n", kind->first.first,
+                    kind->first.second.c_str(), kind->second.size(), total, Percentile(kind->second, 0.5),
+                    Percentile(kind->second, 0.95), *std::max_element(kind->second.begin(), kind->second.end()));
     std::printf("drift ms (median lateness, last tenth - first tenth): %.2f\n", Percentile(last, 0.5) - Percentile(first, 0.5));
     roll.reset();
     frmRoll = nullptr;

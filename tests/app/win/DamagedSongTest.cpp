@@ -4,6 +4,7 @@
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/fMain.h"
 #include "midi/kvMidiFileBuilder.h"
+#include "midi/kvMidiSongFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,34 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
         EXPECT_EQ(main->MidiPlayer1->Status() == stPlaying, song.Playable);
         main->actStop->Execute();
         Pump();
+    }
+}
+
+// Saved again, a song opened from a header that declared more tracks than its file held is a sound
+// file of the tracks it holds: read back, it opens without a word and plays the same notes.
+TEST_F(DamagedSongs, SavingASongOpenedFromADamagedHeaderWritesTheTracksItHolds)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int Tracks;
+    } songs[] = {
+        {"five.mid", test::Header(1, 5, 96) + NoteTrack, 1},
+        {"many.mid", test::Header(1, 65535, 96) + NoteTrack + NoteTrack, 2},
+    };
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.Name);
+        const std::string path = Write(song.Name, song.Bytes);
+        main->OpenMidiFile(path);
+        Pump();
+        main->actSave->Execute();
+        TKVMidiFile back(nullptr);
+        back.SetFileName(path);
+        back.ReadFile();
+        EXPECT_EQ(back.MidiHeader().NumberTracks, song.Tracks);
+        EXPECT_EQ(back.TrackCount(), song.Tracks);
+        EXPECT_TRUE(SongReadFaults(back).empty()) << SongReadFaultsMessage(back);
+        for (int t = 0; t < song.Tracks; ++t) EXPECT_EQ(back.GetTrack(t)->TrackEventCount(), 3) << "track " << t;
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -171,6 +173,75 @@ TEST_F(KeysAndFocus, ANoteEndsWhenItsKeyIsReleasedWhereverTheFocusWent)
         SetShift(false);
         main->SetDialogOpen(false);
     }
+}
+
+// A top-level window of this process with the class and title given, once it exists: nullptr
+// when none came within the guard's limit.
+HWND WaitForWindow(const wchar_t* Class, const wchar_t* Title)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        if (HWND found = FindWindowW(Class, Title)) return found;
+        if (std::chrono::steady_clock::now() > limit) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A system loop that runs while the key is released: it takes the release itself, and the
+// program's own loop never sees it.
+struct TModalLoopCase {
+    const char* What;
+    std::function<void(HWND Main)> Run;                       // returns when the loop ends
+    std::function<void(HWND Main, std::uint16_t Key)> Release; // from another thread: releases and ends it
+};
+
+TEST_F(KeysAndFocus, ANoteEndsWhenItsKeyIsReleasedWhileAMessageBoxOrAMenuIsOpen)
+{
+    const std::uint16_t key = 'Z';
+    ASSERT_GE(main->PianoKeyboard1->KeyToNote(key), 0);
+    const TModalLoopCase cases[] = {
+        {"a message box", [](HWND Main) { MessageBoxW(Main, L"held", L"kv_keys_box", MB_OK); },
+         [](HWND, std::uint16_t Key) {
+             HWND box = WaitForWindow(nullptr, L"kv_keys_box");
+             if (!box) return;
+             PostMessageW(box, WM_KEYUP, Key, 1 | Released);
+             PostMessageW(box, WM_COMMAND, IDOK, 0);
+         }},
+        {"a menu",
+         [](HWND Main) {
+             HMENU menu = CreatePopupMenu();
+             AppendMenuW(menu, MF_STRING, 1, L"kv_keys_menu");
+             TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, Main, nullptr);
+             DestroyMenu(menu);
+         },
+         [](HWND Main, std::uint16_t Key) {
+             if (!WaitForWindow(L"#32768", nullptr)) return;
+             PostMessageW(Main, WM_KEYUP, Key, 1 | Released);
+             // Escape closes the menu; it is said again until the menu has gone.
+             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             while (FindWindowW(L"#32768", nullptr) && std::chrono::steady_clock::now() < limit) {
+                 PostMessageW(Main, WM_KEYDOWN, VK_ESCAPE, 1);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+         }},
+    };
+    for (const TModalLoopCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::size_t from = Sent().size();
+        PostMessageW(main->Handle(), WM_KEYDOWN, key, 1);
+        Pump();
+        ASSERT_EQ(NotesOnAndOff(from), std::make_pair(1, 0));
+        HWND wnd = main->Handle();
+        std::thread release([&] { c.Release(wnd, key); });
+        c.Run(wnd);
+        release.join();
+        // Ended while the loop ran, not when the program's loop comes back.
+        EXPECT_EQ(NotesOnAndOff(from), std::make_pair(1, 1));
+        EXPECT_TRUE(main->PianoKeyboard1->ComputerKeysDown().empty());
+        Pump();
+        EXPECT_EQ(NotesOnAndOff(from), std::make_pair(1, 1));
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // over the scripted MIDI fake: every path that can leave a note sounding ends it (the device log
 // then holds a note-off, or an All Notes Off on its channel, for every note-on), and the song's
 // system-exclusive data, volumes and tempo reach the outputs and the read-out as the song has them.
-#include "app/win/KorvanelWindowsFixture.h"
+#include "app/win/SongWindowsFixture.h"
 #include "app/win/fMain.h"
 #include "app/win/fRecord.h"
 #include "app/win/fRoll.h"
@@ -66,36 +66,10 @@ std::vector<std::string> NotesLeftSounding(const std::vector<std::string>& Log)
 // the second beat (0.5 s) for ten seconds.
 const std::string HeldNotesTrack = "83 60 91 4C 5E 00 91 4F 51 CB 00 81 4C 40 00 81 4F 40 01 FF 2F 00";
 
-class WithSongs : public test::KorvanelWindows {
+class WithSongs : public test::SongWindows {
 public:
     WithSongs() : WithSongs(true) {}
-    // Records: the test writes the program's recording file (such suites run one at a time).
-    explicit WithSongs(bool Records)
-        : KorvanelWindows({.FolderPrefix = "kv_sounding_", .Midi = test::TFakeMidi::KeysAndSynth, .Records = Records})
-    {
-    }
-    void SetUp() override
-    {
-        KorvanelWindows::SetUp();
-        main->SetBounds(100, 600, main->Width(), main->Height());
-        main->Show();
-        main->FormShow();
-        Pump();
-    }
-    // A format 1 song of these tracks (each a body in hexadecimal).
-    void OpenSong(const std::vector<std::string>& Tracks)
-    {
-        std::string bytes = test::Header(1, static_cast<int>(Tracks.size()), 480);
-        for (const std::string& track : Tracks) bytes += test::Chunk("MTrk", test::Hex(track));
-        const std::string path = (folder / "song.mid").string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        main->OpenMidiFile(path);
-    }
-    int CountSent(std::uint32_t Message) const
-    {
-        const auto sent = fake->ShortsSent(0);
-        return static_cast<int>(std::count(sent.begin(), sent.end(), Message));
-    }
+    explicit WithSongs(bool Records) : SongWindows("kv_sounding_", Records) {}
     // Play from the start until the song's two notes sound, and hold the player's clock there
     // (0.6 s in, 576 ticks): the path acts while they sound, however slow the machine is.
     void PlayUntilSounding()
@@ -104,13 +78,6 @@ public:
         main->actPlay->Execute();
         ASSERT_TRUE(PlayOn(600, 576));
         ASSERT_EQ(CountSent(Packed(0x91, 0x4F, 0x51)), 1);
-    }
-    void ShowRoll()
-    {
-        main->actPianoRoll->Execute();
-        Pump();
-        roll->PianoRoll1->PaintBox()->Repaint();
-        Pump();
     }
     // The first x of the notes area at Tick or later.
     int XOfTime(int Tick) const

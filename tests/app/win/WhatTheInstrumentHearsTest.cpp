@@ -4,7 +4,7 @@
 // up nor lets later messages overtake it, a press in the roll sounds only while it is held, and
 // the last file is kept by its full name.
 #include "app/win/DeviceLogSound.h"
-#include "app/win/KorvanelWindowsFixture.h"
+#include "app/win/SongWindowsFixture.h"
 #include "base/TIniFile.h"
 #include "midi/kvMidiFileBuilder.h"
 
@@ -28,32 +28,9 @@ using test::SoundAfter;
 const std::string PedalledNotes = "00 B1 40 7F 83 60 91 4C 5E 00 91 4F 51 85 EE 00 81 4C 40 00 81 4F 40 ";
 const std::string EndOfTrack = "01 FF 2F 00";
 
-class Heard : public test::KorvanelWindows {
+class Heard : public test::SongWindows {
 public:
-    Heard() : KorvanelWindows({.FolderPrefix = "kv_heard_", .Midi = test::TFakeMidi::KeysAndSynth}) {}
-    void SetUp() override
-    {
-        KorvanelWindows::SetUp();
-        main->SetBounds(100, 600, main->Width(), main->Height());
-        main->Show();
-        main->FormShow();
-        Pump();
-    }
-    // A song of these tracks (each a body in hexadecimal).
-    void OpenSong(int Format, const std::vector<std::string>& Tracks)
-    {
-        std::string bytes = test::Header(Format, static_cast<int>(Tracks.size()), 480);
-        for (const std::string& track : Tracks) bytes += test::Chunk("MTrk", test::Hex(track));
-        const std::string path = (folder / "song.mid").string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        main->OpenMidiFile(path);
-        ASSERT_EQ(main->MidiFile1->FileName(), path);
-    }
-    int CountSent(std::uint32_t Message) const
-    {
-        const auto sent = fake->ShortsSent(0);
-        return static_cast<int>(std::count(sent.begin(), sent.end(), Message));
-    }
+    Heard() : SongWindows("kv_heard_", false) {}
     // Plays from the start until the song's two notes sound.
     void PlayUntilSounding()
     {
@@ -96,18 +73,18 @@ TEST_P(Silencing, LeavesNoNoteRingingNorThePedalDownAnywhereItIsNotPlayed)
 
 const TSilencing Silencings[] = {
     {"Pause", [](Heard& T) {
-         T.OpenSong(1, {PedalledNotes + EndOfTrack});
+         T.OpenSong({PedalledNotes + EndOfTrack});
          T.PlayUntilSounding();
          T.main->actPlay->Execute();
          ASSERT_EQ(T.main->MidiPlayer1->Status(), stPaused);
      }, {}, {}},
     {"Stop", [](Heard& T) {
-         T.OpenSong(1, {PedalledNotes + EndOfTrack});
+         T.OpenSong({PedalledNotes + EndOfTrack});
          T.PlayUntilSounding();
          T.main->actStop->Execute();
      }, {}, {}},
     {"TrackSwitchedOffInTheHandsPanel", [](Heard& T) {
-         T.OpenSong(1, {PedalledNotes + EndOfTrack});
+         T.OpenSong({PedalledNotes + EndOfTrack});
          T.PlayUntilSounding();
          T.options->PianoTracks1->ToggleItem(thLeft, 0);
          ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
@@ -116,7 +93,7 @@ const TSilencing Silencings[] = {
     // The seek lands where the song still holds the pedal but strikes no key: the notes held
     // before it end, and the pedal is down again for what follows.
     {"SeekWhilePlaying", [](Heard& T) {
-         T.OpenSong(1, {PedalledNotes + EndOfTrack});
+         T.OpenSong({PedalledNotes + EndOfTrack});
          T.PlayUntilSounding();
          T.main->pbLengthMouseDown(T.main->pbLength->Width() / 2);
          ASSERT_GT(T.main->MidiPlayer1->CurrentTime(), 40000);
@@ -125,19 +102,37 @@ const TSilencing Silencings[] = {
     // One track holds every channel: clearing the box of channel 2 switches it off, and its
     // notes and pedal on channel 1 end with it.
     {"ChannelBoxClearedInASongOfOneTrack", [](Heard& T) {
-         T.OpenSong(0, {"00 C2 00 " + PedalledNotes + EndOfTrack});
+         T.OpenSong({"00 C2 00 " + PedalledNotes + EndOfTrack}, 0);
          T.PlayUntilSounding();
          T.options->PianoChannels1->BoxClicked(2);
          ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
      }, {}, {}},
     // The other track, on channel 3, plays on.
     {"ChannelBoxClearedInASongOfTwoTracks", [](Heard& T) {
-         T.OpenSong(1, {"00 C2 00 " + PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
+         T.OpenSong({"00 C2 00 " + PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
          T.PlayUntilSounding();
          ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x93, 0x30, 0x50)) > 0; }, 30000));
          T.options->PianoChannels1->BoxClicked(2);
          ASSERT_TRUE(T.main->MidiFile1->GetTrack(1)->Active());
      }, {"93 30"}, {}},
+    // A track whose channel's box was cleared is switched on again in the hands panel: it plays,
+    // and takes up its pedal, on a channel that is not checked. Stop ends it there too.
+    {"StopAfterATrackOfAnUncheckedChannelIsSwitchedOnAgain", [](Heard& T) {
+         T.OpenSong({PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
+         T.PlayUntilSounding();
+         T.options->PianoChannels1->BoxClicked(1);
+         ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
+         TMyMidiTrack* first = T.main->MidiFile1->GetTrack(0);
+         for (TKVTrackHand hand : {thLeft, thRight}) {
+             const auto& items = T.options->PianoTracks1->Items(hand);
+             for (std::size_t i = 0; i < items.size(); ++i)
+                 if (items[i].Track == first) T.options->PianoTracks1->ToggleItem(hand, static_cast<int>(i));
+         }
+         ASSERT_TRUE(first->Active());
+         ASSERT_FALSE(T.options->PianoChannels1->GetChannelActive(1));
+         ASSERT_EQ(SoundAfter(T.fake->Log()).PedalsDown, (std::vector<int>{1}));
+         T.main->actStop->Execute();
+     }, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Silencing, ::testing::ValuesIn(Silencings),
@@ -145,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Silencing, ::testing::ValuesIn(Silencings),
 
 TEST_F(Heard, ResumingPressesThePedalAgainWhereTheSongHoldsIt)
 {
-    OpenSong(1, {PedalledNotes + EndOfTrack});
+    OpenSong({PedalledNotes + EndOfTrack});
     PlayUntilSounding();
     main->actPlay->Execute(); // Pause
     ASSERT_TRUE(SoundAfter(fake->Log()).PedalsDown.empty());
@@ -167,7 +162,7 @@ TEST_F(Heard, ALongSystemExclusiveMessageHoldsNoTickUpAndNothingOvertakesIt)
     std::string dump = "43 10 00";
     for (int i = 0; i < 2996; ++i) dump += " 11";
     dump += " F7";
-    OpenSong(1, {"00 F0 97 38 " + dump + " 00 90 3C 64 83 60 80 3C 40 " + EndOfTrack});
+    OpenSong({"00 F0 97 38 " + dump + " 00 90 3C 64 83 60 80 3C 40 " + EndOfTrack});
     fake->SetLongDelay(std::chrono::milliseconds(1500));
     bool checked = false;
     std::size_t completedAtTheTick = 0;
@@ -204,13 +199,6 @@ TEST_F(Heard, ALongSystemExclusiveMessageHoldsNoTickUpAndNothingOvertakesIt)
 // A press on the roll's notes while the player does not play: they sound while it is held.
 class RollPress : public Heard, public ::testing::WithParamInterface<bool> {
 public:
-    void ShowRoll()
-    {
-        main->actPianoRoll->Execute();
-        Pump();
-        roll->PianoRoll1->PaintBox()->Repaint();
-        Pump();
-    }
     // Sends a left-button message to the roll at Tick, in the middle of the notes area, and paints.
     void MouseAt(UINT Message, int Tick)
     {
@@ -228,7 +216,7 @@ public:
 TEST_P(RollPress, EndsWhatItSoundedWhenTheButtonIsReleased)
 {
     const bool paused = GetParam();
-    OpenSong(1, {PedalledNotes + EndOfTrack});
+    OpenSong({PedalledNotes + EndOfTrack});
     if (paused) {
         PlayUntilSounding();
         main->actPlay->Execute();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -412,6 +413,40 @@ TEST_F(RollWindow, NotesWrittenDirectlyMatchTheDrawingRoutines)
                 ++differing;
         EXPECT_EQ(differing, 0) << (format == pf32bit ? "32" : "24") << " bits per pixel";
     }
+}
+
+// While a song plays, a paint draws the key column, the ruler and the info strip again only when
+// they changed: each picture is the one a paint of everything gives.
+TEST_F(RollWindow, APaintThatFollowsTheCursorDrawsWhatAPaintOfEverythingDraws)
+{
+    std::vector<RollNote> notes;
+    for (int i = 0; i < 64; ++i) notes.push_back({1, 60 + (i * 5) % 13, i * 240, i * 240 + 360 + (i % 3) * 120});
+    Show(notes);
+    roll->SetInfoText("Playing");
+    const auto picture = [this] {
+        const std::uint8_t* bits = roll->CachedBmp.ScanLine(0);
+        return std::vector<std::uint8_t>(bits, bits + roll->CachedBmp.BytesPerLine() * roll->CachedBmp.Height());
+    };
+    int pages = 0;
+    for (int t = 0; t <= 4400; t += 40) {
+        SCOPED_TRACE("tick " + std::to_string(t));
+        const std::int32_t page = roll->HorzPosition();
+        roll->SetCurrentTime(t);
+        Pump();
+        if (roll->HorzPosition() != page) ++pages;
+        const std::vector<std::uint8_t> followed = picture();
+        // Everything drawn anew: the info text changed and changed back.
+        roll->SetInfoText("");
+        roll->SetInfoText("Playing");
+        Pump();
+        const std::vector<std::uint8_t> whole = picture();
+        const auto differs = std::mismatch(followed.begin(), followed.end(), whole.begin(), whole.end()).first - followed.begin();
+        ASSERT_EQ(differs, static_cast<std::ptrdiff_t>(followed.size()))
+            << "first differing pixel at x " << differs % roll->CachedBmp.BytesPerLine() / 4 << ", y "
+            << differs / roll->CachedBmp.BytesPerLine();
+    }
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RollWindow, FollowsAPlayingSongOnScreen)
