@@ -116,7 +116,7 @@ nlohmann::json walkPages()
 
 class WizardWalkTest : public InstallerTestFolder {
 protected:
-    WizardWalkTest() : InstallerTestFolder("dravell_wizard_") {}
+    WizardWalkTest() : InstallerTestFolder("dravell_wizard_", SetupWindows::Unmanaged) {}
     void SetUp() override
     {
         InstallerTestFolder::SetUp();
