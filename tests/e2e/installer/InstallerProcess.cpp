@@ -173,6 +173,21 @@ InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring
     return run;
 }
 
+void leaveWindowsUnmanaged(const std::wstring& programFileName)
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+        return;
+    const std::wstring path = L"Software\\Wine\\AppDefaults\\" + programFileName + L"\\X11 Driver";
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    const wchar_t no[] = L"N";
+    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(no), sizeof(no));
+    RegCloseKey(key);
+}
+
 void giveOwnProduct(nlohmann::json& description)
 {
     static int packages = 0;

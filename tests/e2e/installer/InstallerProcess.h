@@ -33,6 +33,12 @@ std::vector<wchar_t> environmentWithTemp(const std::wstring& tempFolder);
 // The installer program of this build, as a Windows path.
 std::wstring installerProgramPath();
 
+// Under Wine, the windows of every program of that file name (no folder) are placed and drawn by
+// Wine alone, as Windows places its own: a window hidden or closed no longer waits (about two
+// seconds each) for a window manager, which the tests' X server does not have. What the program
+// shows and does is the same. Nothing is written on Windows itself.
+void leaveWindowsUnmanaged(const std::wstring& programFileName);
+
 // Starts program with the arguments; its TEMP and TMP point at tempFolder. onBox runs while a
 // message box is shown, before it is answered.
 InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring& arguments,

@@ -86,7 +86,7 @@ std::wstring shortcutTarget(const fs::path& link)
 
 class Names : public InstallerTestFolder {
 protected:
-    Names() : InstallerTestFolder("dravell_names_") {}
+    Names() : InstallerTestFolder("dravell_names_", SetupWindows::Unmanaged) {}
     void SetUp() override
     {
         InstallerTestFolder::SetUp();

@@ -31,11 +31,21 @@ inline std::uint32_t packageHeaderOffset(const Bytes& installer)
            std::uint32_t(installer[at + 3]) << 24;
 }
 
+// How the windows of the installer that writeSetup writes are handled under Wine. Walks through
+// many pages take unmanaged windows: each page closed would otherwise wait about two seconds for
+// the window manager the tests' X server lacks (see leaveWindowsUnmanaged).
+enum class SetupWindows { Managed, Unmanaged };
+
 // folder_ is "<temporary folder>/<prefix><test name>" with a "temp" folder for the installer's
 // TEMP; it goes when the test ends.
 class InstallerTestFolder : public ::testing::Test {
 protected:
-    explicit InstallerTestFolder(std::string prefix) : prefix_(std::move(prefix)) {}
+    explicit InstallerTestFolder(std::string prefix, SetupWindows windows = SetupWindows::Managed)
+        : prefix_(std::move(prefix)), setupName_(windows == SetupWindows::Managed ? L"setup.exe" : L"walk_setup.exe")
+    {
+        if (windows == SetupWindows::Unmanaged)
+            leaveWindowsUnmanaged(setupName_);
+    }
     void SetUp() override
     {
         folder_ = std::filesystem::temp_directory_path() / (prefix_ + testName());
@@ -52,12 +62,13 @@ protected:
     std::wstring writeSetup(nlohmann::json d) const
     {
         giveOwnProduct(d);
-        const std::filesystem::path setup = folder_ / "setup.exe";
+        const std::filesystem::path setup = folder_ / setupName_;
         const Bytes program = readWholeFile(std::filesystem::path(installerProgramPath()).string());
         writePackageFiles(setup.string(), buildPackage(program, d));
         return setup.wstring();
     }
 
     std::string prefix_;
+    std::wstring setupName_;
     std::filesystem::path folder_;
 };

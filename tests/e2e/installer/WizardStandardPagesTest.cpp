@@ -230,7 +230,7 @@ void toggleComponent(const PageSeen& page, int place)
 
 class WizardStandardPagesTest : public InstallerTestFolder {
 protected:
-    WizardStandardPagesTest() : InstallerTestFolder("dravell_pages_") {}
+    WizardStandardPagesTest() : InstallerTestFolder("dravell_pages_", SetupWindows::Unmanaged) {}
     void SetUp() override
     {
         InstallerTestFolder::SetUp();

@@ -116,7 +116,7 @@ nlohmann::json walkPages()
 
 class WizardWalkTest : public InstallerTestFolder {
 protected:
-    WizardWalkTest() : InstallerTestFolder("dravell_wizard_") {}
+    WizardWalkTest() : InstallerTestFolder("dravell_wizard_", SetupWindows::Unmanaged) {}
     void SetUp() override
     {
         InstallerTestFolder::SetUp();
@@ -616,7 +616,10 @@ bool liesAbove(HWND upper, HWND lower)
 
 TEST_F(WizardWalkTest, ASecondSetupLeavesThePageAboveItsBackground)
 {
-    const std::wstring setup = writeSetup(description());
+    // The order of the windows is looked at as a desktop with a window manager keeps it: both
+    // setups run under names whose windows Wine leaves to the window manager.
+    const fs::path setup = folder_ / "setup.exe";
+    fs::copy_file(writeSetup(description()), setup);
     const fs::path again = folder_ / "again.exe";
     fs::copy_file(setup, again);
 
@@ -624,7 +627,7 @@ TEST_F(WizardWalkTest, ASecondSetupLeavesThePageAboveItsBackground)
     HWND page = nullptr, background = nullptr;
     bool backgroundRestored = false, pageShown = false, aboveAfterSecond = false, aboveAfterClick = false;
     HWND activeAfterSecond = nullptr, activeAfterClick = nullptr;
-    const WizardWalk walk = walkWizard(setup, L"", tempFolder(), [&](const PageSeen& seen, std::size_t visit) {
+    const WizardWalk walk = walkWizard(setup.wstring(), L"", tempFolder(), [&](const PageSeen& seen, std::size_t visit) {
         if (visit != 0)
             return kCancel;
         page = seen.window;

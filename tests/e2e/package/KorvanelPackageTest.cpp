@@ -346,6 +346,11 @@ private:
 
 class KorvanelPackage : public ::testing::Test {
 protected:
+    // The setup's walks close many pages: its windows are placed by Wine alone, as Windows places
+    // them, instead of waiting for a window manager at each (see leaveWindowsUnmanaged).
+    KorvanelPackage() { leaveWindowsUnmanaged(kSetupName); }
+    static constexpr const wchar_t* kSetupName = L"KorvanelSetup.exe";
+
     // The installation's keys, shortcuts and the list of installed programs are the machine's:
     // one test at a time, whatever the shard or program.
     const SharedStateLock machine_;
@@ -396,7 +401,7 @@ protected:
     fs::path writeSetup(const nlohmann::json& description) const
     {
         kv::WriteDefaultLayout(defaultLayout().string());
-        const fs::path setup = folder_ / "KorvanelSetup.exe";
+        const fs::path setup = folder_ / kSetupName;
         writePackageFiles(setup.string(), buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), description));
         return setup;
     }

@@ -300,15 +300,21 @@ LRESULT CALLBACK plainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 TEST_F(StartupChecksTest, ASecondInstallerOfTheProductBringsTheFirstToTheFront)
 {
-    const std::string id = "KvSingle" + std::to_string(GetCurrentProcessId());
+    // The installer's own mark lasts as long as the process: each run takes a product of its own.
+    // The first installer's window is found by its class and title: the title is this run's own,
+    // so that no other window of the session (another test program's) is taken for it.
+    static int runs = 0;
+    const std::string id = "KvSingle" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
     gPackageToc.fileNameSafeProductId = ByteString(id.c_str());
+    const std::string title = "Piano Suite Setup " + id;
+    gBackgroundStyle.windowTitle = ByteString(title.c_str());
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = plainWindow;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"DravellInstaller";
     RegisterClassW(&windowClass);
-    HWND first = CreateWindowW(L"DravellInstaller", L"Piano Suite Setup", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND first = CreateWindowA("DravellInstaller", title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(first, nullptr);
     ShowWindow(first, SW_MINIMIZE);
     HANDLE firstMark = CreateMutexA(nullptr, TRUE, (id + "_inst_m").c_str());
