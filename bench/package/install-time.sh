@@ -2,25 +2,17 @@
 # Korvanel's install package under Wine, in one run: its size, the time of a silent install and
 # the time of copying the same payload plainly (package-install-time, tools/installbench). The
 # package is built from packaging/korvanel as scripts/package builds it (programs without their
-# debugging information), from the given preset's build.
+# debugging information, common.sh), from the given preset's build.
 #   bench/package/install-time.sh [preset]     (default win64; inside an X server: scripts/with-xvfb bench/...)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-preset=${1:-win64}
-build="$root/build/$preset"
-case "$preset" in
-  win32) strip=i686-w64-mingw32-strip ;;
-  *) strip=x86_64-w64-mingw32-strip ;;
-esac
-cmake --build "$build" -j 3 --target Korvanel DravellInstaller korvanel-uninstall package-install-time >/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "${1:-win64}" Korvanel DravellInstaller korvanel-uninstall \
+  package-install-time
 # The default key layout is written by a host command, as scripts/package writes it.
 cmake --preset native >/dev/null
 cmake --build "$root/build/native" -j 3 --target kv-default-layout >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$root/build/native/tools/keylayout/kv-default-layout" "$work/Default.kbl"
 for program in src/app/Korvanel.exe src/uninstaller/korvanel-uninstall.exe src/installer/app/DravellInstaller.exe; do
-  "$strip" -o "$work/$(basename "$program")" "$build/$program"
+  stripped "$program"
 done
 sed -e "s|@KORVANEL_EXE@|Z:$work/Korvanel.exe|g" \
     -e "s|@UNINSTALLER_EXE@|Z:$work/korvanel-uninstall.exe|g" \

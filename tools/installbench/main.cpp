@@ -1,14 +1,19 @@
-// install-throughput <DravellInstaller.exe> <work folder>
+// install-throughput <DravellInstaller.exe> <work folder> [--keep]
 //   1. 200 files, 72 MB in all (mixed sizes, half compressible, half not): a silent install of a
-//      package carrying them, timed against copying the same files with CopyFileA;
+//      package carrying them, timed against copying the same files with CopyFileA, and against
+//      the bare extraction of the same members (each member's file made, then ReadFile, inflate,
+//      CRC-32 and WriteFile, as the installer must at the least), both in this program's process;
 //   2. one 64 MB member: the installer's member extraction timed against a bare loop of
 //      ReadFile, inflate, CRC-32 and WriteFile over the same bytes.
 // Prints each round's times and ratios, the best of the rounds and the installer's peak working set.
+// With --keep it builds the packages and the files to copy, times nothing and leaves them in the
+// work folder, for profiling the programs one by one.
 #include "PackageBuilder.h"
 
 #include "installer/package/FileRecord.h"
 #include "installer/package/MemberExtraction.h"
 #include "installer/package/PackageLocate.h"
+#include "installer/package/PackageReader.h"
 #include "installer/package/VolumeState.h"
 #include "installer/state/InstallerState.h"
 
@@ -96,72 +101,6 @@ int copyFolder(const fs::path& source, const fs::path& target)
     return 0;
 }
 
-void installVersusCopy(const std::string& installer, const std::string& self, const fs::path& work)
-{
-    const fs::path source = work / "source", installed = work / "installed", copied = work / "copied";
-    fs::remove_all(work);
-    fs::create_directories(source);
-    fs::create_directories(copied);
-    nlohmann::json files = nlohmann::json::array();
-    std::size_t total = 0, index = 0;
-    for (std::size_t size : fileSizes()) {
-        const std::string name = "file" + std::to_string(index) + ".bin";
-        writeWholeFile((source / name).string(), content(size, static_cast<std::uint32_t>(index), index % 2 == 0));
-        files.push_back({{"name", "<InstallDir>\\" + std::string(index % 4 == 0 ? "sub\\" : "") + name},
-                         {"file", (source / name).string()}});
-        total += size;
-        ++index;
-    }
-    nlohmann::json description;
-    description["toc"]["settings"]["installDir"] = installed.string();
-    description["files"] = files;
-    const fs::path setup = work / "setup.exe";
-    writePackageFiles(setup.string(), buildPackage(readWholeFile(installer), description));
-
-    // What a silent run costs without files: process start, locating and reading the package.
-    nlohmann::json empty = description;
-    empty["files"] = nlohmann::json::array();
-    const fs::path emptySetup = work / "empty.exe";
-    writePackageFiles(emptySetup.string(), buildPackage(readWholeFile(installer), empty));
-    // The best of three runs each; every run starts a process of its own.
-    ProcessResult baseline, install, copy, copyBaseline;
-    SIZE_T peak = 0;
-    const fs::path emptyFolder = work / "empty";
-    fs::create_directories(emptyFolder);
-    for (int round = 0; round < 3; ++round) {
-        fs::remove_all(installed);
-        fs::remove_all(copied);
-        fs::create_directories(copied);
-        const ProcessResult b = runProcess("\"" + emptySetup.string() + "\" /SILENT");
-        const ProcessResult i = runProcess("\"" + setup.string() + "\" /SILENT");
-        const ProcessResult c = runProcess("\"" + self + "\" --copy \"" + source.string() + "\" \"" + copied.string() + "\"");
-        const ProcessResult cb = runProcess("\"" + self + "\" --copy \"" + emptyFolder.string() + "\" \"" + copied.string() + "\"");
-        std::printf("round %d: silent install %.3f s, without files %.3f s; copy %.3f s, without files %.3f s; "
-                    "install / copy %.2f, without the starts %.2f\n",
-                    round + 1, i.seconds, b.seconds, c.seconds, cb.seconds, i.seconds / c.seconds,
-                    (i.seconds - b.seconds) / (c.seconds - cb.seconds));
-        if (round == 0 || cb.seconds < copyBaseline.seconds)
-            copyBaseline = cb;
-        peak = std::max(peak, i.peakWorkingSet);
-        if (round == 0 || b.seconds < baseline.seconds)
-            baseline = b;
-        if (round == 0 || i.seconds < install.seconds)
-            install = i;
-        if (round == 0 || c.seconds < copy.seconds)
-            copy = c;
-    }
-    const double copySeconds = copy.seconds;
-
-    std::printf("files: %zu, bytes: %zu\n", fileSizes().size(), total);
-    std::printf("silent install: %.3f s (exit code %lu, peak working set %.1f MB)\n", install.seconds,
-                install.exitCode, peak / 1048576.0);
-    std::printf("silent run of the same installer without files: %.3f s\n", baseline.seconds);
-    std::printf("copy program (CopyFileA, own process): %.3f s\n", copySeconds);
-    std::printf("copy program without files: %.3f s\n", copyBaseline.seconds);
-    std::printf("install / copy: %.2f; without the start of each program: %.2f\n", install.seconds / copySeconds,
-                (install.seconds - baseline.seconds) / (copySeconds - copyBaseline.seconds));
-}
-
 // The bare loop: ReadFile, inflate (gzip wrapper), CRC-32, WriteFile.
 bool bareInflate(const std::string& package, std::uint64_t offset, std::uint64_t storedSize, const std::string& output)
 {
@@ -200,6 +139,142 @@ bool bareInflate(const std::string& package, std::uint64_t offset, std::uint64_t
     CloseHandle(in);
     CloseHandle(out);
     return status == Z_STREAM_END && crc != 0;
+}
+
+// The members of a package, as the bare extraction takes them: one line each, the member's
+// offset, its stored size and the file's path below the installation folder.
+void writeMemberList(const fs::path& setup, const fs::path& list)
+{
+    gPackagePath.assignCStr(setup.string().c_str());
+    if (locatePackage() != kLocateOk)
+        return;
+    const std::uint32_t count = startPackedFiles();
+    FILE* out = std::fopen(list.string().c_str(), "w");
+    if (!out)
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            skipMember();
+        FileRecord record;
+        std::uint32_t conditionLength = 0;
+        if (readFileRecord(record, conditionLength) != kFileRecordRead)
+            break;
+        std::string name = ByteString(record.name).cStr();
+        const std::string installDir = "<InstallDir>\\";
+        if (name.rfind(installDir, 0) == 0)
+            name.erase(0, installDir.size());
+        std::fprintf(out, "%llu %u %s\n", static_cast<unsigned long long>(gVolumeState.position), record.storedSize,
+                     name.c_str());
+    }
+    std::fclose(out);
+}
+
+// The bare extraction: every listed member of the package into its file below the target.
+int extractMembers(const std::string& package, const std::string& list, const fs::path& target)
+{
+    FILE* in = std::fopen(list.c_str(), "r");
+    if (!in)
+        return 1;
+    unsigned long long offset = 0;
+    unsigned storedSize = 0;
+    char name[MAX_PATH] = {};
+    int result = 0;
+    while (std::fscanf(in, "%llu %u %259s", &offset, &storedSize, name) == 3) {
+        const fs::path file = target / name;
+        CreateDirectoryA(file.parent_path().string().c_str(), nullptr);
+        if (!bareInflate(package, offset, storedSize, file.string()))
+            result = 1;
+    }
+    std::fclose(in);
+    return result;
+}
+
+// Keeps the best (shortest) of the rounds.
+void keepBest(ProcessResult& best, const ProcessResult& run, int round)
+{
+    if (round == 0 || run.seconds < best.seconds)
+        best = run;
+}
+
+// Returns false when only the files are to be made (--keep).
+bool installVersusCopy(const std::string& installer, const std::string& self, const fs::path& work, bool keep)
+{
+    const fs::path source = work / "source", installed = work / "installed", copied = work / "copied",
+                   extracted = work / "extracted";
+    fs::remove_all(work);
+    fs::create_directories(source);
+    fs::create_directories(copied);
+    nlohmann::json files = nlohmann::json::array();
+    std::size_t total = 0, index = 0;
+    for (std::size_t size : fileSizes()) {
+        const std::string name = "file" + std::to_string(index) + ".bin";
+        writeWholeFile((source / name).string(), content(size, static_cast<std::uint32_t>(index), index % 2 == 0));
+        files.push_back({{"name", "<InstallDir>\\" + std::string(index % 4 == 0 ? "sub\\" : "") + name},
+                         {"file", (source / name).string()}});
+        total += size;
+        ++index;
+    }
+    nlohmann::json description;
+    description["toc"]["settings"]["installDir"] = installed.string();
+    description["files"] = files;
+    const fs::path setup = work / "setup.exe";
+    writePackageFiles(setup.string(), buildPackage(readWholeFile(installer), description));
+    const fs::path members = work / "members.txt";
+    writeMemberList(setup, members);
+
+    // What a silent run costs without files: process start, locating and reading the package.
+    nlohmann::json empty = description;
+    empty["files"] = nlohmann::json::array();
+    const fs::path emptySetup = work / "empty.exe";
+    writePackageFiles(emptySetup.string(), buildPackage(readWholeFile(installer), empty));
+    const fs::path emptyFolder = work / "empty";
+    fs::create_directories(emptyFolder);
+    if (keep)
+        return false;
+    // The best of three runs each; every run starts a process of its own. The copy program
+    // without files is the start of the bare extraction too: the same program.
+    ProcessResult baseline, install, copy, copyBaseline, bare;
+    SIZE_T peak = 0;
+    const std::string quotedSelf = "\"" + self + "\"";
+    for (int round = 0; round < 3; ++round) {
+        fs::remove_all(installed);
+        fs::remove_all(copied);
+        fs::remove_all(extracted);
+        fs::create_directories(copied);
+        fs::create_directories(extracted);
+        const ProcessResult b = runProcess("\"" + emptySetup.string() + "\" /SILENT");
+        const ProcessResult i = runProcess("\"" + setup.string() + "\" /SILENT");
+        const ProcessResult c = runProcess(quotedSelf + " --copy \"" + source.string() + "\" \"" + copied.string() + "\"");
+        const ProcessResult cb = runProcess(quotedSelf + " --copy \"" + emptyFolder.string() + "\" \"" + copied.string() + "\"");
+        const ProcessResult e = runProcess(quotedSelf + " --extract \"" + setup.string() + "\" \"" + members.string() +
+                                           "\" \"" + extracted.string() + "\"");
+        std::printf("round %d: silent install %.3f s, without files %.3f s; copy %.3f s, without files %.3f s; "
+                    "bare extraction %.3f s%s; install / copy %.2f, without the starts %.2f; install / bare "
+                    "extraction %.2f; bare extraction / copy %.2f\n",
+                    round + 1, i.seconds, b.seconds, c.seconds, cb.seconds, e.seconds, e.exitCode == 0 ? "" : " (failed)",
+                    i.seconds / c.seconds, (i.seconds - b.seconds) / (c.seconds - cb.seconds), i.seconds / e.seconds,
+                    e.seconds / c.seconds);
+        peak = std::max(peak, i.peakWorkingSet);
+        keepBest(baseline, b, round);
+        keepBest(install, i, round);
+        keepBest(copy, c, round);
+        keepBest(copyBaseline, cb, round);
+        keepBest(bare, e, round);
+    }
+
+    std::printf("files: %zu, bytes: %zu\n", fileSizes().size(), total);
+    std::printf("silent install: %.3f s (exit code %lu, peak working set %.1f MB)\n", install.seconds,
+                install.exitCode, peak / 1048576.0);
+    std::printf("silent run of the same installer without files: %.3f s\n", baseline.seconds);
+    std::printf("copy program (CopyFileA, own process): %.3f s\n", copy.seconds);
+    std::printf("copy program without files: %.3f s\n", copyBaseline.seconds);
+    std::printf("bare extraction of the same members (own process): %.3f s\n", bare.seconds);
+    std::printf("install / copy: %.2f; without the start of each program: %.2f\n", install.seconds / copy.seconds,
+                (install.seconds - baseline.seconds) / (copy.seconds - copyBaseline.seconds));
+    std::printf("install / bare extraction: %.2f; without the start of each program: %.2f\n",
+                install.seconds / bare.seconds, (install.seconds - baseline.seconds) / (bare.seconds - copyBaseline.seconds));
+    std::printf("bare extraction / copy: %.2f\n", bare.seconds / copy.seconds);
+    return true;
 }
 
 void extractionVersusInflate(const std::string& installer, const fs::path& work)
@@ -247,14 +322,18 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--copy")
         return copyFolder(argv[2], argv[3]);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: install-throughput <DravellInstaller.exe> <work folder>\n");
+    if (argc == 5 && std::string(argv[1]) == "--extract")
+        return extractMembers(argv[2], argv[3], argv[4]);
+    const bool keep = argc == 4 && std::string(argv[3]) == "--keep";
+    if (argc != 3 && !keep) {
+        std::fprintf(stderr, "usage: install-throughput <DravellInstaller.exe> <work folder> [--keep]\n");
         return 2;
     }
     const fs::path work(argv[2]);
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    installVersusCopy(argv[1], self, work / "files");
+    if (!installVersusCopy(argv[1], self, work / "files", keep))
+        return 0;
     extractionVersusInflate(argv[1], work / "member");
     std::error_code ignored;
     fs::remove_all(work, ignored);

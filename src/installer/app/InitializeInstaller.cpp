@@ -7,11 +7,11 @@
 #include "installer/install/PluginCalls.h"
 #include "installer/package/PackageResources.h"
 #include "installer/state/InstallerState.h"
+#include "installer/state/UserInformation.h"
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/system/FreeSpace.h"
 #include "installer/system/win/Registry.h"
 #include "installer/text/win/TextConversion.h"
-#include "installer/text/win/WideName.h"
 #include "installer/variables/TextExpansion.h"
 #include "installer/variables/VariableApi.h"
 
@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kDestinationNotFound = -20;
 const char* const kDestinationNotFoundText = "Couldn't read destination directory from registry. Aborting";
-constexpr int kDisplayNameFormat = 3;
 
 ByteString textUpToNul(const std::vector<std::uint8_t>& bytes)
 {
@@ -32,32 +31,6 @@ ByteString textUpToNul(const std::vector<std::uint8_t>& bytes)
     while (length < bytes.size() && bytes[length] != 0)
         ++length;
     return ByteString(bytes.data(), static_cast<std::uint32_t>(length));
-}
-
-void readUserInformation()
-{
-    wchar_t name[257] = {};
-    DWORD size = 257;
-    if (GetUserNameW(name, &size))
-        gInstallerContext.userName = utf8FromWide(name);
-    const bool nt = gInstallerContext.osVersion.platformId == VER_PLATFORM_WIN32_NT;
-    if (nt) {
-        using GetUserNameExFunction = BOOLEAN(WINAPI*)(int, LPWSTR, PULONG);
-        if (const HMODULE secur32 = LoadLibraryA("Secur32.dll")) {
-            const auto getUserNameEx = reinterpret_cast<GetUserNameExFunction>(
-                reinterpret_cast<void*>(GetProcAddress(secur32, "GetUserNameExW")));
-            wchar_t displayName[257] = {};
-            ULONG length = 257;
-            if (getUserNameEx && getUserNameEx(kDisplayNameFormat, displayName, &length) && displayName[0])
-                gInstallerContext.userName = utf8FromWide(displayName);
-            FreeLibrary(secur32);
-        }
-    }
-    const char* const versionKey =
-        nt ? "Software\\Microsoft\\Windows NT\\CurrentVersion" : "Software\\Microsoft\\Windows\\CurrentVersion";
-    std::vector<std::uint8_t> organisation;
-    if (readRegistryBytes(HKEY_LOCAL_MACHINE, versionKey, "RegisteredOrganization", &organisation) == 1)
-        gInstallerContext.organisation = textUpToNul(organisation);
 }
 
 // An update takes its destination from where the product said it lies.
@@ -108,7 +81,7 @@ std::unique_ptr<BusyNote> showInitializingNote()
 
 int initializeInstaller()
 {
-    readUserInformation();
+    readUserInformationWhenUsed();
     const int destination = readDestinationFromRegistry();
     if (destination < 0)
         return destination;

@@ -3,6 +3,7 @@
 #include "installer/install/FileInstaller.h"
 #include "installer/memory/FatalError.h"
 #include "installer/system/FileSystem.h"
+#include "installer/system/win/ComApartment.h"
 #include "installer/state/InstallerRunRules.h"
 #include "installer/state/InstallerState.h"
 #include "installer/package/PackageResources.h"
@@ -14,7 +15,6 @@
 #include "installer/wizard/win/TemplatePage.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 namespace {
 
@@ -110,6 +110,6 @@ int leaveStartUp()
 {
     cleanupAtExit(true);
     deleteLocalCopy();
-    CoUninitialize();
+    leaveComApartment();
     return installerExitCode(false, gFlags.revert);
 }

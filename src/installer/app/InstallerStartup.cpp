@@ -20,6 +20,7 @@
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/system/FileSystem.h"
 #include "installer/system/TempFileName.h"
+#include "installer/system/win/ComApartment.h"
 #include "installer/system/win/UserAdmin.h"
 #include "installer/text/win/WideName.h"
 #include "installer/uninstall/UninstallCommit.h"
@@ -28,9 +29,7 @@
 #include "installer/variables/VariableApi.h"
 #include "installer/variables/win/FolderVariablesInit.h"
 
-#include <commctrl.h>
 #include <exception>
-#include <objbase.h>
 
 #include <cstring>
 
@@ -101,7 +100,7 @@ int runSilentInstallation()
         finishSilentRun();
     cleanupAtExit(true);
     deleteLocalCopy();
-    CoUninitialize();
+    leaveComApartment();
     return installerExitCode(installed, gFlags.revert);
 }
 
@@ -114,7 +113,7 @@ int runInteractiveInstallation()
         installed = runInnerInstaller();
     cleanupAtExit(true);
     deleteLocalCopy();
-    CoUninitialize();
+    leaveComApartment();
     return installerExitCode(installed, gFlags.revert);
 }
 
@@ -151,11 +150,13 @@ int runInstaller(HINSTANCE instance)
     std::set_terminate(endAfterUncaughtException);
     // Before anything can call one of them (step 0's lists run during the initialisation).
     connectInstallerServices();
-    CoInitialize(nullptr);
     ensureTempFolder();
     copySelfOffNetworkPath();
-    InitCommonControls();
     initInstaller(instance);
+    // The wizard's pages and dialogs use COM throughout; a silent run enters the apartment where it
+    // first needs it.
+    if (!gFlags.silent)
+        enterComApartment();
 
     if (readToc() < 0) {
         errorBox(nullptr, kTocNotReadText, nullptr);

@@ -278,8 +278,10 @@ struct InstallerContext {
     std::uint8_t unicode = 0;
     ByteString programToStart;
     ByteString readmeToOpen;
+    // Read from the system when first used (useUserInformation).
     ByteString userName;
     ByteString organisation;
+    bool userInformationPending = false;
     OsVersion osVersion;
     std::int32_t systemPageOnlyOnProblems = 0;
     std::int32_t systemProbesState = 0;

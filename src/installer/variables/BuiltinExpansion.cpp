@@ -1,6 +1,7 @@
 #include "installer/variables/TextExpansion.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/state/UserInformation.h"
 #include "installer/system/ShortPathName.h"
 #include "installer/variables/ProgramGroupFolder.h"
 #include "installer/variables/UninstallerPath.h"
@@ -36,6 +37,8 @@ void expandBuiltinVariables(ByteString& text)
     ByteString install = withoutTrailingBackslash(gPackageToc.installDir);
 
     expandShortcutFolder(text);
+    if (text.find("<UserName>") >= 0 || text.find("<UserCompany>") >= 0)
+        useUserInformation();
     text.replace("<UserName>", gInstallerContext.userName.cStr());
     text.replace("<UserCompany>", gInstallerContext.organisation.cStr());
     // The short name is looked up on disk, component by component: only when it is used.

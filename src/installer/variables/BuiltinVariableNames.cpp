@@ -1,6 +1,7 @@
 #include "installer/variables/BuiltinVariableNames.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/state/UserInformation.h"
 #include "installer/variables/UninstallerPath.h"
 
 #include <cstring>
@@ -35,10 +36,10 @@ ByteString* builtinValue(const char* name)
         return &gPackageToc.installDir;
     if (std::strcmp(name, "<ShortcutDir>") == 0)
         return &gPackageToc.shortcutDir;
-    if (std::strcmp(name, "<UserName>") == 0)
-        return &gInstallerContext.userName;
-    if (std::strcmp(name, "<UserCompany>") == 0)
-        return &gInstallerContext.organisation;
+    if (std::strcmp(name, "<UserName>") == 0 || std::strcmp(name, "<UserCompany>") == 0) {
+        useUserInformation();
+        return std::strcmp(name, "<UserName>") == 0 ? &gInstallerContext.userName : &gInstallerContext.organisation;
+    }
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "installer/state/InstallerShutdown.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/PluginApiTable.h"
+#include "installer/state/UserInformation.h"
 #include "installer/system/win/GuardedCall.h"
 
 #include <windows.h>
@@ -197,6 +198,8 @@ std::int32_t callEntryPoint5()
 std::int32_t callEntryPoint6()
 {
     const auto entry = pluginExport<WindowTwoBuffersExport>("EntryPoint6");
+    if (entry)
+        useUserInformation();
     PluginBuffer name(gInstallerContext.userName);
     PluginBuffer company(gInstallerContext.organisation);
     return stepCall(

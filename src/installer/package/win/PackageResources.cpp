@@ -8,6 +8,8 @@
 #include "installer/state/InstallerState.h"
 #include "installer/system/FileSystem.h"
 #include "installer/system/TempFileName.h"
+#include "installer/system/win/ComApartment.h"
+#include "installer/system/win/WindowLibraries.h"
 #include "installer/text/win/WideName.h"
 
 #include <windows.h>
@@ -122,6 +124,8 @@ int loadLibraryMember(Library& library, const HeaderMember& member, ByteString& 
     if (path.empty())
         return notDecoded;
     recordedPath = path;
+    // The library may use COM from the moment it is loaded.
+    enterComApartment();
     return library.load(path.cStr()) ? kResourcesLoaded : notLoaded;
 }
 
@@ -177,6 +181,9 @@ int copyMusic()
 
 int loadPlugin()
 {
+    // A plug-in's windows may hold common controls, as they could when the library came with
+    // the program.
+    loadCommonControls();
     const int loaded = loadLibraryMember(gPluginLibrary, headerMember(kPluginLibrary), gTempFilePaths.pluginLibrary,
                                          kPluginNotDecoded, kPluginNotLoaded);
     if (loaded == kResourcesLoaded) {

@@ -1,5 +1,6 @@
 #include "installer/system/win/Shortcut.h"
 
+#include "installer/system/win/ComApartment.h"
 #include "installer/system/win/ComRef.h"
 #include "installer/system/win/CriticalErrorBoxes.h"
 #include "installer/text/CStrings.h"
@@ -14,6 +15,7 @@ bool createShortcut(const char* target, const char* linkPath, const char* descri
 {
     if (isNullOrEmpty(linkPath))
         return false;
+    enterComApartment();
     CriticalErrorBoxesSuppressed suppressed;
     ComRef<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))

@@ -1,5 +1,7 @@
 #include "installer/wizard/win/CheckTreeImages.h"
 
+#include "installer/system/win/WindowLibraries.h"
+
 namespace {
 
 constexpr int kImageSize = 13;
@@ -51,9 +53,9 @@ HIMAGELIST makeCheckStateImages()
     HBITMAP strip = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kCheckBitmapId));
     if (!strip)
         strip = drawnStrip();
-    HIMAGELIST images = ImageList_Create(kImageSize, kImageSize, ILC_COLOR4, kStateCount, 4);
+    HIMAGELIST images = createImageList(kImageSize, kImageSize, ILC_COLOR4, kStateCount, 4);
     if (images && strip)
-        ImageList_Add(images, strip, nullptr);
+        addToImageList(images, strip, nullptr);
     if (strip)
         DeleteObject(strip);
     return images;

@@ -4,6 +4,7 @@
 #include "installer/package/PackageHeaderFields.h"
 #include "installer/package/PackageSource.h"
 #include "installer/state/InstallerState.h"
+#include "installer/system/win/WindowLibraries.h"
 #include "installer/text/NumberTexts.h"
 #include "installer/text/win/TextConversion.h"
 #include "installer/variables/VariableApi.h"
@@ -88,7 +89,7 @@ public:
     void freeTree()
     {
         if (images_)
-            ImageList_Destroy(images_);
+            destroyImageList(images_);
         images_ = nullptr;
     }
 

@@ -4,13 +4,13 @@
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/system/DriveRoot.h"
 #include "installer/system/FileSystem.h"
+#include "installer/system/win/WindowLibraries.h"
 #include "installer/text/SystemNames.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/TextConversion.h"
 #include "installer/text/win/WideName.h"
 
 #include <windows.h>
-#include <commdlg.h>
 #include <winioctl.h>
 
 #include <array>
@@ -113,7 +113,7 @@ bool browse(HWND dialog, NextVolumeRequest& request)
     open.nMaxFile = MAX_PATH;
     open.lpstrTitle = wideTitle;
     open.Flags = kBrowseFlags;
-    if (!GetOpenFileNameW(&open))
+    if (!showOpenFileDialog(open))
         return false;
     *request.name = utf8FromWide(path.data());
     return true;

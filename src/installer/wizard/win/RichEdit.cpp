@@ -1,6 +1,7 @@
 #include "installer/wizard/win/RichEdit.h"
 
-#include <commdlg.h>
+#include "installer/system/win/WindowLibraries.h"
+
 #include <richedit.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ HDC askPrintDialog(HWND owner)
     dialog.hwndOwner = owner;
     dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
     dialog.nCopies = 1;
-    if (!PrintDlgA(&dialog))
+    if (!showPrintDialog(dialog))
         return nullptr;
     if (dialog.hDevMode)
         GlobalFree(dialog.hDevMode);

@@ -5,6 +5,7 @@
 #include "installer/state/InstallerState.h"
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/system/DirectoryCreation.h"
+#include "installer/system/win/ComApartment.h"
 #include "installer/text/win/WideName.h"
 #include "installer/variables/VariableApi.h"
 #include "installer/wizard/win/InstallerDialogs.h"
@@ -97,6 +98,8 @@ public:
                       bool ownedByPage) override
     {
         HWND owner = ownedByPage ? static_cast<HWND>(gInstallRun.pageWindow) : nullptr;
+        // The shell may hand the file to a handler that uses COM.
+        enterComApartment();
         ShellExecuteW(owner, WideName(verb), WideName(file), WideName(orNull(parameters)), WideName(orNull(folder)), SW_SHOWNORMAL);
     }
 
@@ -164,6 +167,8 @@ public:
         operation.pFrom = from.c_str();
         operation.pTo = destination ? to.c_str() : nullptr;
         operation.fFlags = kQuietUndoableOperation;
+        // Undoable deletions go through the shell's recycle bin.
+        enterComApartment();
         return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
     }
 

@@ -1,12 +1,11 @@
 #include "installer/wizard/win/TemplateButtons.h"
 
+#include "installer/system/win/WindowLibraries.h"
 #include "installer/wizard/ButtonActions.h"
 #include "installer/wizard/ImageButtonFrame.h"
 #include "installer/wizard/win/FolderBrowser.h"
 #include "installer/wizard/win/PageServices.h"
 #include "installer/wizard/win/PageTexts.h"
-
-#include <commdlg.h>
 
 #include <string>
 
@@ -25,7 +24,7 @@ void browseForFile(TemplatePage& page, HWND target)
     dialog.lpstrFile = name;
     dialog.nMaxFile = 260;
     dialog.Flags = OFN_HIDEREADONLY;
-    if (GetOpenFileNameW(&dialog) && target)
+    if (showOpenFileDialog(dialog) && target)
         SetWindowTextW(target, name);
 }
 

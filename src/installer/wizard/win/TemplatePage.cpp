@@ -3,6 +3,7 @@
 #include "installer/memory/FatalError.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/PackageImages.h"
+#include "installer/system/win/WindowLibraries.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/TextConversion.h"
 #include "installer/text/win/WideName.h"
@@ -325,6 +326,8 @@ POINT TemplatePage::controlOffset() const
 
 int TemplatePage::createWindow(HINSTANCE instance, HWND parent)
 {
+    // The page's list views, tree views and address fields are the library's classes.
+    loadCommonControls();
     parentWindow = parent;
     FrameMetrics metrics;
     metrics.edgeX = GetSystemMetrics(SM_CXEDGE);

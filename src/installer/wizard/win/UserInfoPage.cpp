@@ -1,6 +1,7 @@
 // The user-information page: name and organisation, each shown or hidden, required or not,
 // with Next enabled while the required ones are filled.
 #include "installer/state/InstallerState.h"
+#include "installer/state/UserInformation.h"
 #include "installer/wizard/UserInfoText.h"
 #include "installer/wizard/win/PageDialogs.h"
 #include "installer/wizard/win/StandardPage.h"
@@ -32,6 +33,7 @@ private:
     void initPage() override
     {
         fillingIn_ = true;
+        useUserInformation();
         setItemLanguageText(45, 64);
         const std::uint32_t options = gInstallerContext.userInfoOptions;
         for (std::size_t i = 0; i < 2; ++i) {
