@@ -1,6 +1,5 @@
 #include "installer/install/InstallEngine.h"
 
-#include "installer/install/AssociationChanges.h"
 #include "installer/install/FileInstaller.h"
 #include "installer/install/InstallFileSystem.h"
 #include "installer/install/InstallRun.h"
@@ -263,7 +262,7 @@ std::uint8_t runInstallation(OpaqueHandle pageWindow)
         perform(gInstallOperations.pluginStepsAfterRun);
     else
         closeRunWithWindows();
-    if (!gPackageToc.extractorMode && runMayChangeAssociations())
+    if (!gPackageToc.extractorMode)
         gInstallOperations.notifyAssociationsChanged();
     if (!gInstallRun.skippedFiles.empty()) {
         std::string text = kFilesNotInstalled;

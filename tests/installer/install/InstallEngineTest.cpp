@@ -1,11 +1,9 @@
 // The installation run: an operation not connected stops it before it changes anything, a
-// failing phase or file fails the run, the closing steps with windows, the shell's notice of
-// changed file types, the free-space check, the totals a silent run takes from the package, the
-// destination's root for free space, and the bars during a run.
+// failing phase or file fails the run, the closing steps with windows, the free-space check, the totals a silent run
+// takes from the package, the destination's root for free space, and the bars during a run.
 #include "installer/install/InstallEngine.h"
 #include "installer/install/ConnectedOperations.h"
 #include "installer/install/FileInstallTestSupport.h"
-#include "installer/install/RegistrationQueue.h"
 #include "installer/install/StepTestSupport.h"
 #include "installer/system/FreeSpace.h"
 
@@ -113,53 +111,6 @@ TEST_F(InstallRunTest, AfterARunWithWindowsTheProgramGroupOpensAndTheSlideGoes)
     }
     setStepSystem(previous);
     gPackageToc.shortcutDir = ByteString();
-}
-
-// The shell hears of changed file types after a run that may have changed them, and only then.
-TEST_F(InstallRunTest, TheShellHearsOfChangedFileTypesOnlyAfterARunThatMayHaveChangedThem)
-{
-    writePackage({{"files", nlohmann::json::array()}});
-    // A chain of keys, each the only subkey of the one before, with a value in the last.
-    const auto chain = [](std::initializer_list<const char*> names) {
-        RegistryNode top;
-        RegistryNode* node = &top;
-        for (const char* name : names) {
-            node->subkeys.emplace_back();
-            node = &node->subkeys.back();
-            node->name = ByteString(name);
-        }
-        node->values.emplace_back();
-        node->values.back().name = ByteString("v");
-        return std::move(top.subkeys);
-    };
-    struct Case {
-        const char* what;
-        std::size_t root; // 0 HKEY_CLASSES_ROOT .. 3 HKEY_USERS
-        std::initializer_list<const char*> keys;
-        bool registers;
-        bool notified;
-    };
-    const Case cases[] = {
-        {"nothing of the registry", 1, {}, false, false},
-        {"the product's own key", 2, {"Software", "Korvanel"}, false, false},
-        {"a key below the classes root", 0, {".kvs"}, false, true},
-        {"a user's classes, key by key", 1, {"Software", "Classes", ".kvs"}, false, true},
-        {"the machine's classes in one name", 2, {"SOFTWARE\\Classes\\.kvs"}, false, true},
-        {"a user's own classes key", 3, {"S-1-5-21-7_Classes", ".kvs"}, false, true},
-        {"a library to register", 1, {}, true, true},
-    };
-    for (const Case& c : cases) {
-        int notices = 0;
-        gInstallOperations.notifyAssociationsChanged = [&] { ++notices; };
-        if (c.keys.size() > 0)
-            gPackageToc.registryRoots[c.root].subkeys = chain(c.keys);
-        if (c.registers)
-            queueRegistration(gPackageToc.registrationQueue, installed("server.dll").c_str(), 0);
-        EXPECT_EQ(runInstallation(nullptr), 1) << c.what;
-        EXPECT_EQ(notices, c.notified ? 1 : 0) << c.what;
-        gPackageToc.registryRoots[c.root].subkeys.clear();
-        gPackageToc.registrationQueue.clear();
-    }
 }
 
 TEST_F(InstallRunTest, TooLittleFreeSpaceEndsASilentRunBeforeAnyFile)
