@@ -23,6 +23,8 @@ struct TKVPianoGeometry {
     std::int32_t Group = 6;
     std::int32_t PaintWidth = 0; // the paint box's width
 
+    friend bool operator==(const TKVPianoGeometry&, const TKVPianoGeometry&) = default;
+
     static bool IsBlackKey(std::int32_t Key);
     // The white index of a key: counted from C in free mode; in fixed mode the same count,
     // which KeyOffset() moves so that A0 starts at the left edge.

@@ -118,7 +118,7 @@ void TKVPianoKeyboardCore::PressPianoKey(std::uint8_t Key, TColor AColor)
             FColorList[Key] = AColor;
         }
     }
-    InvalidateKeys();
+    InvalidateKey(Key);
 }
 
 void TKVPianoKeyboardCore::ReleasePianoKey(std::uint8_t Key)
@@ -132,7 +132,7 @@ void TKVPianoKeyboardCore::ReleasePianoKey(std::uint8_t Key)
             FColorList[Key] = FPianoColor;
         }
     }
-    InvalidateKeys();
+    InvalidateKey(Key);
 }
 
 void TKVPianoKeyboardCore::ResetPianoKeys()

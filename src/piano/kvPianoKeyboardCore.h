@@ -112,6 +112,8 @@ public:
 protected:
     // Hooks for the window. Invalidate may be called from any thread.
     virtual void InvalidateKeys() {}
+    // One key's state changed: only it needs painting again.
+    virtual void InvalidateKey(std::int32_t /*Key*/) { InvalidateKeys(); }
     virtual void RepaintKeys() { InvalidateKeys(); }
     virtual void KeyboardSizeChanged() {}
     virtual void ArrowsVisibleChanged(bool /*Visible*/) {}

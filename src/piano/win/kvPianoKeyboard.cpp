@@ -101,7 +101,24 @@ TSpeedButton* TKVPianoKeyboard::MakeArrow(const std::string& Name, const std::st
 
 void TKVPianoKeyboard::InvalidateKeys()
 {
+    FPaintAll = true;
     if (FPaintBox) FPaintBox->Invalidate();
+}
+
+void TKVPianoKeyboard::InvalidateKey(std::int32_t Key)
+{
+    // Called from the MIDI thread too: it reads only settings and the window's handle.
+    if (!FPaintBox || !FPaintBox->HandleAllocated()) return;
+    TKVPianoGeometry geometry;
+    geometry.KeyWidth = PianoKeyWidth();
+    geometry.KeyHeight = PianoKeyHeight();
+    geometry.Fixed = PianoFixed();
+    geometry.Group = PianoGroup();
+    if (Key < geometry.FirstKey() || Key > geometry.LastKey()) return;
+    // The key's frame line runs along its right and bottom edge, one pixel outside the rectangle.
+    const TRect r = geometry.KeyRect(Key);
+    const RECT rect{r.Left, r.Top, r.Right + 1, r.Bottom + 1};
+    InvalidateRect(FPaintBox->Handle(), &rect, FALSE);
 }
 
 void TKVPianoKeyboard::KeyboardSizeChanged()
@@ -159,6 +176,20 @@ void TKVPianoKeyboard::PaintBoxPaint()
     const TKVPianoGeometry geometry = Geometry();
     const TRect whole{0, -1, width, height};
 
+    const TPictureState now{geometry, PianoLable(), PianoOctave(), width, height};
+    const bool all = FPaintAll.exchange(false) || !(now == FPainted);
+    // Until this paint ends, nothing of the picture may be taken as drawn: a paint cut short
+    // leaves the next one to draw it all.
+    FPainted = TPictureState{};
+    TRect dirty{0, 0, width, height};
+    RECT box;
+    if (!all && GetClipBox(FPaintBox->Canvas().Handle(), &box) != ERROR) dirty = {box.left, box.top, box.right, box.bottom};
+    struct TClip {
+        HDC dc;
+        TClip(HDC Dc, const TRect& R) : dc(Dc) { IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom); }
+        ~TClip() { SelectClipRgn(dc, nullptr); }
+    } clip{cnv.Handle(), dirty};
+
     SetBkMode(cnv.Handle(), TRANSPARENT);
     SavePaintState(cnv);
     cnv.Brush().SetColor(BackgroundColor);
@@ -166,8 +197,8 @@ void TKVPianoKeyboard::PaintBoxPaint()
     cnv.FillRect(whole);
     RestorePaintState(cnv);
 
-    PaintStrip(cnv, geometry);
-    PaintKeys(cnv, geometry);
+    PaintStrip(cnv, geometry, dirty);
+    PaintKeys(cnv, geometry, dirty);
 
     cnv.Pen().SetColor(OutlineColor);
     cnv.Pen().SetWidth(2 * PianoTopMargin);
@@ -175,9 +206,10 @@ void TKVPianoKeyboard::PaintBoxPaint()
     RestorePaintState(cnv);
 
     FPaintBox->Canvas().Draw(0, 0, CachedBmp);
+    FPainted = now;
 }
 
-void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry)
+void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty)
 {
     if (!PianoFixed() && Geometry.KeyWidth > 0) {
         StoreCanvasState(Cnv, nullptr);
@@ -189,13 +221,15 @@ void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry
             const std::int32_t octave = PianoOctave() + i;
             if (octave > 10) continue;
             const TRect cell{7 + cellWidth * i, 0, 7 + cellWidth * (i + 1), 22};
+            TRect overlap;
+            if (!IntersectRect(overlap, cell, Dirty)) continue;
             DrawTextCenteredCanvas(Cnv, OctaveNames[static_cast<std::size_t>(octave)], cell, true, CentreFormat);
         }
     }
     RestorePaintState(Cnv);
 }
 
-void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry)
+void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty)
 {
     StoreCanvasState(Cnv, nullptr);
     const TRect area = Geometry.KeysArea();
@@ -204,10 +238,17 @@ void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry)
     Cnv.Brush().SetColor(BackgroundColor);
     Cnv.Brush().SetStyle(bsSolid);
     Cnv.FillRect(area);
+    // Every key that reaches into the dirty part, in the same order as always, so that black keys
+    // stay on top of white ones. A key draws nothing outside its rectangle but its frame's right
+    // and bottom line (labels are cut at the key's edges), which the extra pixel takes in.
+    const TRect reach{Dirty.Left - 1, Dirty.Top - 1, Dirty.Right, Dirty.Bottom};
     std::lock_guard lock(FCriticalSection);
     for (bool black : {false, true})
-        for (std::int32_t key = Geometry.FirstKey(); key <= Geometry.LastKey(); ++key)
-            if (TKVPianoGeometry::IsBlackKey(key) == black) PaintKey(Cnv, Geometry, key);
+        for (std::int32_t key = Geometry.FirstKey(); key <= Geometry.LastKey(); ++key) {
+            TRect overlap;
+            if (TKVPianoGeometry::IsBlackKey(key) == black && IntersectRect(overlap, Geometry.KeyRect(key), reach))
+                PaintKey(Cnv, Geometry, key);
+        }
 }
 
 void TKVPianoKeyboard::PaintKey(TCanvas& Cnv, const TKVPianoGeometry& Geometry, std::int32_t Key)

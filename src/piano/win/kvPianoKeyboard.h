@@ -10,6 +10,7 @@
 #include "piano/win/kvPaintCommonPanel.h"
 
 #include <array>
+#include <atomic>
 #include <string>
 
 namespace kv {
@@ -28,6 +29,7 @@ public:
 
 protected:
     void InvalidateKeys() override;
+    void InvalidateKey(std::int32_t Key) override;
     void KeyboardSizeChanged() override;
     void ArrowsVisibleChanged(bool Visible) override;
     std::int32_t PaintBoxWidth() const override;
@@ -39,8 +41,9 @@ protected:
 
 private:
     void PaintBoxPaint();
-    void PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry);
-    void PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry);
+    // Both draw only what reaches into Dirty; the canvas is clipped to it.
+    void PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty);
+    void PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty);
     void PaintKey(TCanvas& Cnv, const TKVPianoGeometry& Geometry, std::int32_t Key);
     void PaintLabel(TCanvas& Cnv, std::int32_t Key, const TRect& R);
     TSpeedButton* MakeArrow(const std::string& Name, const std::string& Caption, bool Up);
@@ -49,6 +52,19 @@ private:
     TSpeedButton* FScrollBtnL = nullptr;
     TSpeedButton* FScrollBtnR = nullptr;
     TBitmap tmpBmp;
+    // What the picture in CachedBmp was drawn from. A paint draws all of it anew when this
+    // changed or a change of every key asked for it; otherwise it draws only the part the
+    // window asks for (the keys that changed), and the rest of the picture stands.
+    struct TPictureState {
+        TKVPianoGeometry Geometry;
+        TKVKeyboardLabel Label = klNone;
+        std::uint8_t Octave = 0;
+        std::int32_t Width = -1;
+        std::int32_t Height = -1;
+        friend bool operator==(const TPictureState&, const TPictureState&) = default;
+    };
+    TPictureState FPainted;
+    std::atomic<bool> FPaintAll{true};
 };
 
 } // namespace kv

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -177,6 +179,70 @@ TEST_F(PianoWindow, PaintTime)
     for (int i = 0; i < rounds; ++i) piano->PaintBox()->Repaint();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("piano paint: %.3f ms per paint (950 x 127, labels, 30 lit keys)\n", ms / rounds);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A note change asks the window to paint only the keys it changed; the picture after each such
+// paint is the one a paint of the whole piano gives.
+TEST_F(PianoWindow, ANoteChangePaintsOnlyItsKeyAndDrawsWhatAPaintOfEverythingDraws)
+{
+    struct Change {
+        std::uint8_t Event;
+        int Key; // from the first shown key
+        TColor Color;
+    };
+    // Neighbouring white and black keys, both ends of the keyboard, a key pressed twice and a
+    // note on of velocity 0.
+    const std::vector<Change> changes{
+        {0x90, 39, clRed},   {0x90, 40, clLime}, {0x90, 41, clBlue}, {0x80, 40, 0},      {0x90, 38, 0x00FFFF},
+        {0x90, 0, clRed},    {0x90, 1, clBlue},  {0x90, 2, clLime},  {0x80, 1, 0},       {0x90, 39, clBlue},
+        {0x80, 39, 0},       {0x90, 43, clRed},  {0x90, 44, clRed},  {0x90, 45, clRed},  {0x80, 44, 0},
+        {0x90, 46, 0},       {0x80, 0, 0},       {0x80, 38, 0},      {0x80, 41, 0},      {0x80, 43, 0}};
+    const auto picture = [this] {
+        const std::uint8_t* bits = piano->CachedBmp.ScanLine(0);
+        return std::vector<std::uint8_t>(bits, bits + piano->CachedBmp.BytesPerLine() * piano->CachedBmp.Height());
+    };
+    struct Mode {
+        bool Fixed;
+        TKVKeyboardLabel Label;
+        std::uint16_t KeyWidth; // 9: names cut at their narrow keys' edges
+    };
+    const Mode modes[]{{true, klKey, 18}, {true, klNote, 18}, {false, klKey, 18}, {false, klNote, 18}, {true, klKey, 9}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(std::string(mode.Fixed ? "fixed" : "free") + (mode.Label == klKey ? ", key names" : ", numbered notes") +
+                     ", key width " + std::to_string(mode.KeyWidth));
+        piano->SetPianoFixed(mode.Fixed);
+        piano->SetPianoLable(mode.Label);
+        piano->SetPianoKeyWidth(mode.KeyWidth);
+        Pump();
+        const TKVPianoGeometry geometry = piano->Geometry();
+        const int last = geometry.LastKey() - geometry.FirstKey();
+        std::vector<Change> all = changes;
+        all.push_back({0x90, last, clRed});
+        all.push_back({0x90, last - 1, clBlue});
+        all.push_back({0x80, last, 0});
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE("change " + std::to_string(i));
+            const Change& c = all[i];
+            const int key = geometry.FirstKey() + c.Key;
+            piano->DoMidiShort(c.Event, static_cast<std::uint8_t>(key + 12 * piano->PianoOctave()), 100, c.Color);
+            RECT update{};
+            GetUpdateRect(piano->PaintBox()->Handle(), &update, FALSE);
+            const TRect keyRect = geometry.KeyRect(key); // and its frame's right and bottom line
+            EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}),
+                      (TRect{keyRect.Left, keyRect.Top, keyRect.Right + 1, keyRect.Bottom + 1}));
+            Pump();
+            const std::vector<std::uint8_t> changed = picture();
+            piano->PaintBox()->Invalidate();
+            Pump();
+            const std::vector<std::uint8_t> whole = picture();
+            const auto differs = std::mismatch(changed.begin(), changed.end(), whole.begin(), whole.end()).first - changed.begin();
+            ASSERT_EQ(differs, static_cast<std::ptrdiff_t>(changed.size()))
+                << "first differing pixel at x " << differs % piano->CachedBmp.BytesPerLine() / 4 << ", y "
+                << differs / piano->CachedBmp.BytesPerLine();
+        }
+        piano->DoMidiShort(0xB0, 123, 0);
+    }
     EXPECT_TRUE(errors.empty());
 }
 
