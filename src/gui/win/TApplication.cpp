@@ -3,6 +3,7 @@
 #include "base/ExceptionHandler.h"
 #include "base/Exceptions.h"
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -98,8 +99,10 @@ bool TApplication::HandleMessage()
 
 void TApplication::ProcessMessages()
 {
+    constexpr auto Budget = std::chrono::seconds(1);
+    const auto end = std::chrono::steady_clock::now() + Budget;
     MSG msg;
-    while (ProcessMessage(msg)) {
+    while (ProcessMessage(msg) && std::chrono::steady_clock::now() < end) {
     }
 }
 

@@ -39,6 +39,9 @@ public:
 
     // One message taken from the queue and dispatched; false when the queue was empty.
     bool HandleMessage();
+    // Dispatches what waits in the queue. A queue that fills as fast as it empties (a playing
+    // song on a slow machine) would hold the caller for ever: after a second it returns, so the
+    // caller can look at its own state and call again.
     void ProcessMessages();
     // Runs the loop until Terminate or WM_QUIT.
     void Run();
