@@ -83,6 +83,8 @@ protected:
 
 TEST_F(KeyboardLayoutWindow, KeyButtonsStandWhereThePictureWantsThemWithTheirKeys)
 {
+    // Its window and controls are made when first needed, not with the program's start.
+    EXPECT_FALSE(keyboard->HandleAllocated());
     EXPECT_EQ(keyboard->Caption(), "Keyboard");
     EXPECT_EQ(keyboard->ClientWidth(), 594);
     EXPECT_EQ(keyboard->ClientHeight(), 236);
