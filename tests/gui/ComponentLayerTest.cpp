@@ -171,5 +171,24 @@ TEST_F(ComponentLayer, CanvasObjectCacheReusesPensBrushesAndFontsAndFreesThemAll
     }
 }
 
+// A form's client size is the same before its window is made (from its bounds) as after, so
+// that a window made when first needed lays out alike.
+TEST(FormClientSize, IsTheSameBeforeAndAfterTheWindowIsMade)
+{
+    for (TFormBorderStyle style : {bsSizeable, bsSingle, bsDialog}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        TComponent owner{nullptr};
+        auto* form = new TForm(&owner);
+        form->SetBorderStyle(style);
+        form->SetClientSize(321, 123);
+        ASSERT_FALSE(form->HandleAllocated());
+        EXPECT_EQ(form->ClientWidth(), 321);
+        EXPECT_EQ(form->ClientHeight(), 123);
+        form->HandleNeeded();
+        EXPECT_EQ(form->ClientWidth(), 321);
+        EXPECT_EQ(form->ClientHeight(), 123);
+    }
+}
+
 } // namespace
 } // namespace kv

@@ -99,14 +99,22 @@ TfrmKeyboard::TfrmKeyboard(TComponent* AOwner, TfrmMain* Main, std::string Setti
     Font().SetName("Tahoma");
     CenterOn(Main);
     ChooseLayoutFile = [this](bool Save) { return ChooseWithDialog(Save); };
-    HandleNeeded();
+    // The last layout plays from the start; the window shows it once made.
+    LoadLastLayout();
+    Language().HookLoadResString();
+}
+
+void TfrmKeyboard::HandleCreated()
+{
+    TForm::HandleCreated();
+    if (FGroupBox1) return;
+    // The labels fit their texts as their windows are made, so the controls are made with the
+    // window, and the editing area is laid out once the translated texts stand.
     CreateControls();
     BuildKeyButtons();
     FillKeyList();
-    LoadLastLayout();
     TranslateComponent(this);
     ShowKeyNames();
-    Language().HookLoadResString();
     LayoutEditArea();
 }
 
@@ -116,7 +124,7 @@ void TfrmKeyboard::ShowKeyNames()
     // hands) must not rename the arrow key.
     const TKeyLayout& table = BuiltInKeyLayout();
     for (int row = 0; row < KeyLayoutRows; ++row)
-        KeyButtons[static_cast<std::size_t>(row)]->SetCaption(KeyNameOf(table[static_cast<std::size_t>(row)]));
+        FKeyButtons[static_cast<std::size_t>(row)]->SetCaption(KeyNameOf(table[static_cast<std::size_t>(row)]));
     FillKeyList();
 }
 
@@ -129,40 +137,40 @@ TfrmKeyboard::~TfrmKeyboard()
 
 void TfrmKeyboard::CreateControls()
 {
-    GroupBox1 = new TGroupBox(this);
-    GroupBox1->SetName("GroupBox1");
-    GroupBox1->SetBounds(353, 112, 230, 108);
-    GroupBox1->SetParent(this);
-    Label1 = MakeLabel(this, GroupBox1, "Label1", "Key Symbol:", 6, 20);
-    cbKeys = new TComboBox(this);
-    cbKeys->SetName("cbKeys");
-    cbKeys->SetBounds(70, 16, 96, 21);
-    cbKeys->SetParent(GroupBox1);
-    Label3 = MakeLabel(this, GroupBox1, "Label3", "Octave:", 6, 48);
-    seOctave = new TSpinEdit(this);
-    seOctave->SetName("seOctave");
-    seOctave->SetBounds(70, 44, 40, 21);
-    seOctave->SetRange(0, 8);
-    seOctave->SetValue(0);
-    seOctave->SetParent(GroupBox1);
-    Label2 = MakeLabel(this, GroupBox1, "Label2", "Note:", 6, 76);
-    cbNote = new TComboBox(this);
-    cbNote->SetName("cbNote");
-    cbNote->SetBounds(70, 72, 96, 21);
-    for (const char* item : NoteItems) cbNote->AddItem(item, 0);
-    cbNote->SetParent(GroupBox1);
+    FGroupBox1 = new TGroupBox(this);
+    FGroupBox1->SetName("GroupBox1");
+    FGroupBox1->SetBounds(353, 112, 230, 108);
+    FGroupBox1->SetParent(this);
+    FLabel1 = MakeLabel(this, FGroupBox1, "Label1", "Key Symbol:", 6, 20);
+    FcbKeys = new TComboBox(this);
+    FcbKeys->SetName("cbKeys");
+    FcbKeys->SetBounds(70, 16, 96, 21);
+    FcbKeys->SetParent(FGroupBox1);
+    FLabel3 = MakeLabel(this, FGroupBox1, "Label3", "Octave:", 6, 48);
+    FseOctave = new TSpinEdit(this);
+    FseOctave->SetName("seOctave");
+    FseOctave->SetBounds(70, 44, 40, 21);
+    FseOctave->SetRange(0, 8);
+    FseOctave->SetValue(0);
+    FseOctave->SetParent(FGroupBox1);
+    FLabel2 = MakeLabel(this, FGroupBox1, "Label2", "Note:", 6, 76);
+    FcbNote = new TComboBox(this);
+    FcbNote->SetName("cbNote");
+    FcbNote->SetBounds(70, 72, 96, 21);
+    for (const char* item : NoteItems) FcbNote->AddItem(item, 0);
+    FcbNote->SetParent(FGroupBox1);
 
     // The commands stand in a column at the editing area's right.
-    BitBtn1 = MakeButton(this, GroupBox1, "BitBtn1", "Apply", 170, 14);
-    BitBtn2 = MakeButton(this, GroupBox1, "BitBtn2", "Load", 170, 37);
-    BitBtn3 = MakeButton(this, GroupBox1, "BitBtn3", "Save", 170, 60);
-    BitBtn4 = MakeButton(this, GroupBox1, "BitBtn4", "Close", 170, 83);
-    BitBtn1->SetEnabled(false);
-    BitBtn1->OnClick = [this](TObject*) { Apply(); };
-    BitBtn2->OnClick = [this](TObject*) { Load(); };
-    BitBtn3->OnClick = [this](TObject*) { Save(); };
-    BitBtn4->OnClick = [this](TObject*) { Close(); };
-    cbKeys->OnChange = [this](TObject*) { cbKeysChange(); };
+    FBitBtn1 = MakeButton(this, FGroupBox1, "BitBtn1", "Apply", 170, 14);
+    FBitBtn2 = MakeButton(this, FGroupBox1, "BitBtn2", "Load", 170, 37);
+    FBitBtn3 = MakeButton(this, FGroupBox1, "BitBtn3", "Save", 170, 60);
+    FBitBtn4 = MakeButton(this, FGroupBox1, "BitBtn4", "Close", 170, 83);
+    FBitBtn1->SetEnabled(false);
+    FBitBtn1->OnClick = [this](TObject*) { Apply(); };
+    FBitBtn2->OnClick = [this](TObject*) { Load(); };
+    FBitBtn3->OnClick = [this](TObject*) { Save(); };
+    FBitBtn4->OnClick = [this](TObject*) { Close(); };
+    FcbKeys->OnChange = [this](TObject*) { cbKeysChange(); };
     AttachFieldHandlers(true);
 }
 
@@ -171,22 +179,22 @@ void TfrmKeyboard::LayoutEditArea()
     // The fields stand right of the widest label, the commands are as wide as their widest
     // caption and keep the area's right edge; the lists take the room between.
     std::int32_t labelsRight = 0;
-    for (const TLabel* label : {Label1, Label2, Label3}) labelsRight = std::max(labelsRight, label->Left() + label->Width());
+    for (const TLabel* label : {FLabel1, FLabel2, FLabel3}) labelsRight = std::max(labelsRight, label->Left() + label->Width());
     std::int32_t buttonWidth = 54;
-    for (TButton* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+    for (TButton* button : {FBitBtn1, FBitBtn2, FBitBtn3, FBitBtn4})
         buttonWidth = std::max(buttonWidth, TextWidth(button->Font(), button->Caption()) + 2 * CaptionMargin);
     const std::int32_t fieldsLeft = std::max(70, labelsRight + 4), buttonsLeft = 224 - buttonWidth;
-    for (TButton* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+    for (TButton* button : {FBitBtn1, FBitBtn2, FBitBtn3, FBitBtn4})
         button->SetBounds(buttonsLeft, button->Top(), buttonWidth, button->Height());
-    for (TComboBox* list : {cbKeys, cbNote}) list->SetBounds(fieldsLeft, list->Top(), buttonsLeft - 4 - fieldsLeft, list->Height());
-    seOctave->SetBounds(fieldsLeft, seOctave->Top(), seOctave->Width(), seOctave->Height());
+    for (TComboBox* list : {FcbKeys, FcbNote}) list->SetBounds(fieldsLeft, list->Top(), buttonsLeft - 4 - fieldsLeft, list->Height());
+    FseOctave->SetBounds(fieldsLeft, FseOctave->Top(), FseOctave->Width(), FseOctave->Height());
 }
 
 void TfrmKeyboard::AttachFieldHandlers(bool Attached)
 {
-    const TNotifyEvent enableApply = [this](TObject*) { BitBtn1->SetEnabled(true); };
-    cbNote->OnChange = Attached ? enableApply : nullptr;
-    seOctave->OnChange = Attached ? enableApply : nullptr;
+    const TNotifyEvent enableApply = [this](TObject*) { FBitBtn1->SetEnabled(true); };
+    FcbNote->OnChange = Attached ? enableApply : nullptr;
+    FseOctave->OnChange = Attached ? enableApply : nullptr;
 }
 
 void TfrmKeyboard::BuildKeyButtons()
@@ -210,49 +218,54 @@ void TfrmKeyboard::BuildKeyButtons()
             if (button->Tag() >= 0 && FMain) FMain->PianoKeyboard1->DoPianoKeyUp(button, key, Shift);
         };
         button->OnClick = [this, row](TObject*) {
-            cbKeys->SetItemIndex(row);
+            FcbKeys->SetItemIndex(row);
             cbKeysChange();
         };
         button->SetParent(this);
-        KeyButtons[static_cast<std::size_t>(row)] = button;
+        FKeyButtons[static_cast<std::size_t>(row)] = button;
     }
 }
 
 void TfrmKeyboard::FillKeyList()
 {
+    // Without the window the list is filled when it is made.
+    if (!FcbKeys) return;
     // The names may have changed with a loaded layout.
-    cbKeys->Clear();
-    for (const TKeyLayoutRec& row : KeyLayout) cbKeys->AddItem(KeyNameOf(row), 0);
-    cbKeys->SetItemIndex(0);
+    FcbKeys->Clear();
+    for (const TKeyLayoutRec& row : KeyLayout) FcbKeys->AddItem(KeyNameOf(row), 0);
+    FcbKeys->SetItemIndex(0);
     cbKeysChange();
 }
 
 void TfrmKeyboard::cbKeysChange()
 {
-    const int row = cbKeys->ItemIndex();
+    HandleNeeded();
+    const int row = FcbKeys->ItemIndex();
     if (row < 0 || row >= KeyLayoutRows) return;
     const std::int32_t note = KeyLayout[static_cast<std::size_t>(row)].KeyNote;
     // Showing the key is no edit: Apply stays as it is.
     AttachFieldHandlers(false);
-    cbNote->SetItemIndex(note % 12 + 1);
-    seOctave->SetValue(note / 12);
+    FcbNote->SetItemIndex(note % 12 + 1);
+    FseOctave->SetValue(note / 12);
     AttachFieldHandlers(true);
 }
 
 void TfrmKeyboard::Apply()
 {
-    const int row = cbKeys->ItemIndex();
+    HandleNeeded();
+    const int row = FcbKeys->ItemIndex();
     if (row < 0 || row >= KeyLayoutRows) return;
-    const int k = cbNote->ItemIndex();
-    const std::int32_t note = k <= 0 ? -1 : seOctave->Value() * 12 + (k - 1);
+    const int k = FcbNote->ItemIndex();
+    const std::int32_t note = k <= 0 ? -1 : FseOctave->Value() * 12 + (k - 1);
     KeyLayout[static_cast<std::size_t>(row)].KeyNote = note;
     if (FMain) FMain->PianoKeyboard1->SetKeyNote(row, note);
-    BitBtn1->SetEnabled(false);
+    FBitBtn1->SetEnabled(false);
 }
 
 void TfrmKeyboard::Load()
 {
-    TEnableAfter enable(BitBtn2);
+    HandleNeeded();
+    TEnableAfter enable(FBitBtn2);
     const std::string name = ChooseLayoutFile ? ChooseLayoutFile(false) : std::string();
     if (name.empty()) return;
     // A file that cannot be loaded changes nothing, not even the name kept for the next start.
@@ -263,7 +276,8 @@ void TfrmKeyboard::Load()
 
 void TfrmKeyboard::Save()
 {
-    TEnableAfter enable(BitBtn3);
+    HandleNeeded();
+    TEnableAfter enable(FBitBtn3);
     const std::string name = ChooseLayoutFile ? ChooseLayoutFile(true) : std::string();
     if (name.empty()) return;
     if (FMain) FMain->PianoKeyboard1->SaveToFile(name);

@@ -3,8 +3,9 @@
 // select it for editing, the note and octave of the selected key, Apply, and layout files loaded
 // and saved. It edits the program's key layout through the main window's on-screen piano, whose
 // rule it shares: a key's number is relative to the piano's base, as the table and files keep it.
-// Made at start (loading the last layout), shown by the Keyboard action, hidden when closed; it
-// keeps the last layout's name in [Common] LastLayout.
+// Made at start (loading the last layout into the piano), shown by the Keyboard action, hidden when
+// closed; it keeps the last layout's name in [Common] LastLayout. Its window and controls are made
+// when first needed (shown, or a control asked for), which keeps them off the program's start.
 #include "gui/win/TButton.h"
 #include "gui/win/TComboBox.h"
 #include "gui/win/TForm.h"
@@ -44,12 +45,23 @@ public:
     // file dialogs unless replaced.
     std::function<std::string(bool Save)> ChooseLayoutFile;
 
-    std::array<TButton*, 74> KeyButtons{};
-    TGroupBox* GroupBox1 = nullptr;
-    TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
-    TComboBox *cbKeys = nullptr, *cbNote = nullptr;
-    TSpinEdit* seOctave = nullptr;
-    TButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr;
+    // The controls, their windows made first.
+    const std::array<TButton*, 74>& KeyButtons() { return HandleNeeded(), FKeyButtons; }
+    TGroupBox* GroupBox1() { return HandleNeeded(), FGroupBox1; }
+    TLabel* Label1() { return HandleNeeded(), FLabel1; }
+    TLabel* Label2() { return HandleNeeded(), FLabel2; }
+    TLabel* Label3() { return HandleNeeded(), FLabel3; }
+    TComboBox* cbKeys() { return HandleNeeded(), FcbKeys; }
+    TComboBox* cbNote() { return HandleNeeded(), FcbNote; }
+    TSpinEdit* seOctave() { return HandleNeeded(), FseOctave; }
+    TButton* BitBtn1() { return HandleNeeded(), FBitBtn1; }
+    TButton* BitBtn2() { return HandleNeeded(), FBitBtn2; }
+    TButton* BitBtn3() { return HandleNeeded(), FBitBtn3; }
+    TButton* BitBtn4() { return HandleNeeded(), FBitBtn4; }
+
+protected:
+    // The controls are made with the window, then translated and laid out for their texts.
+    void HandleCreated() override;
 
 private:
     void CreateControls();
@@ -63,6 +75,12 @@ private:
     TfrmMain* FMain;
     std::string FSettingsFile;
     std::string FLayoutFile;
+    std::array<TButton*, 74> FKeyButtons{};
+    TGroupBox* FGroupBox1 = nullptr;
+    TLabel *FLabel1 = nullptr, *FLabel2 = nullptr, *FLabel3 = nullptr;
+    TComboBox *FcbKeys = nullptr, *FcbNote = nullptr;
+    TSpinEdit* FseOctave = nullptr;
+    TButton *FBitBtn1 = nullptr, *FBitBtn2 = nullptr, *FBitBtn3 = nullptr, *FBitBtn4 = nullptr;
 };
 
 extern TfrmKeyboard* frmKeyboard;

@@ -3,6 +3,7 @@
 #include "gui/ScreenSnap.h"
 #include "gui/win/TApplication.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
@@ -27,19 +28,21 @@ void TForm::SetCaption(const std::string& Value)
     if (HandleAllocated()) SetWindowTextW(Handle(), Utf8ToWide(Value).c_str());
 }
 
-std::int32_t TForm::ClientWidth() const
+RECT TForm::ClientRect() const
 {
     RECT r{0, 0, 0, 0};
-    if (HandleAllocated()) GetClientRect(const_cast<TForm*>(this)->Handle(), &r);
-    return r.right;
+    if (HandleAllocated()) {
+        GetClientRect(const_cast<TForm*>(this)->Handle(), &r);
+        return r;
+    }
+    // No window yet: the bounds less the frame the window will have.
+    AdjustWindowRectEx(&r, WindowStyle(), FALSE, WindowExStyle());
+    return {0, 0, std::max<LONG>(0, Width() - (r.right - r.left)), std::max<LONG>(0, Height() - (r.bottom - r.top))};
 }
 
-std::int32_t TForm::ClientHeight() const
-{
-    RECT r{0, 0, 0, 0};
-    if (HandleAllocated()) GetClientRect(const_cast<TForm*>(this)->Handle(), &r);
-    return r.bottom;
-}
+std::int32_t TForm::ClientWidth() const { return ClientRect().right; }
+
+std::int32_t TForm::ClientHeight() const { return ClientRect().bottom; }
 
 void TForm::SetClientSize(std::int32_t Width, std::int32_t Height)
 {

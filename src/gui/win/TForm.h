@@ -16,6 +16,7 @@ public:
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
+    // Before the window is made: its bounds less the frame of its border style.
     std::int32_t ClientWidth() const override;
     std::int32_t ClientHeight() const override;
     void SetClientSize(std::int32_t Width, std::int32_t Height);
@@ -52,6 +53,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
 
 private:
+    RECT ClientRect() const;
     DWORD WindowStyle() const;
     DWORD WindowExStyle() const;
     void SnapDraggedRect(RECT& Dragged) const;

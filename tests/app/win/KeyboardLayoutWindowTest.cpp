@@ -62,16 +62,16 @@ protected:
     }
     void Select(int Row)
     {
-        keyboard->cbKeys->SetItemIndex(Row);
+        keyboard->cbKeys()->SetItemIndex(Row);
         keyboard->cbKeysChange();
     }
     void ChooseNote(int Octave, int NoteItem)
     {
-        keyboard->seOctave->SetValue(Octave);
-        keyboard->cbNote->SetItemIndex(NoteItem);
+        keyboard->seOctave()->SetValue(Octave);
+        keyboard->cbNote()->SetItemIndex(NoteItem);
         // As the user's choice: the field's change.
-        SendMessageW(GetParent(keyboard->cbNote->Handle()), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(keyboard->cbNote->Handle()));
+        SendMessageW(GetParent(keyboard->cbNote()->Handle()), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(keyboard->cbNote()->Handle()));
     }
 
     fs::path folder;
@@ -83,13 +83,15 @@ protected:
 
 TEST_F(KeyboardLayoutWindow, KeyButtonsStandWhereThePictureWantsThemWithTheirKeys)
 {
+    // Its window and controls are made when first needed, not with the program's start.
+    EXPECT_FALSE(keyboard->HandleAllocated());
     EXPECT_EQ(keyboard->Caption(), "Keyboard");
     EXPECT_EQ(keyboard->ClientWidth(), 594);
     EXPECT_EQ(keyboard->ClientHeight(), 236);
-    EXPECT_EQ(keyboard->GroupBox1->BoundsRect(), (TRect{353, 112, 583, 220}));
+    EXPECT_EQ(keyboard->GroupBox1()->BoundsRect(), (TRect{353, 112, 583, 220}));
     for (int row = 0; row < KeyLayoutRows; ++row) {
         SCOPED_TRACE(row);
-        TButton* button = keyboard->KeyButtons[static_cast<std::size_t>(row)];
+        TButton* button = keyboard->KeyButtons()[static_cast<std::size_t>(row)];
         EXPECT_EQ(button->Name(), "Btn" + std::to_string(row));
         EXPECT_EQ(button->Caption(), KeyNameOf(BuiltInKeyLayout()[static_cast<std::size_t>(row)]));
         EXPECT_EQ(button->Tag(), BuiltInKeyLayout()[static_cast<std::size_t>(row)].KeyCode);
@@ -100,9 +102,9 @@ TEST_F(KeyboardLayoutWindow, KeyButtonsStandWhereThePictureWantsThemWithTheirKey
         const TRect want = KeyButtonBounds(row);
         EXPECT_EQ((TRect{r.left, r.top, r.right, r.bottom}), want);
     }
-    EXPECT_FALSE(keyboard->BitBtn1->Enabled());
-    EXPECT_EQ(keyboard->cbKeys->Count(), 74);
-    EXPECT_EQ(keyboard->cbKeys->ItemIndex(), 0);
+    EXPECT_FALSE(keyboard->BitBtn1()->Enabled());
+    EXPECT_EQ(keyboard->cbKeys()->Count(), 74);
+    EXPECT_EQ(keyboard->cbKeys()->ItemIndex(), 0);
     keyboard->Show();
     Application()->ProcessMessages();
     test::SaveScreenshot(test::CaptureClient(keyboard->Handle()), "keyboard_layout");
@@ -111,28 +113,28 @@ TEST_F(KeyboardLayoutWindow, KeyButtonsStandWhereThePictureWantsThemWithTheirKey
 TEST_F(KeyboardLayoutWindow, ASelectedKeyShowsItsNoteAndApplyStoresTheEditedOne)
 {
     Select(RowQ);
-    EXPECT_EQ(keyboard->cbNote->Items(keyboard->cbNote->ItemIndex()), "C");
-    EXPECT_EQ(keyboard->seOctave->Value(), 2);
-    EXPECT_FALSE(keyboard->BitBtn1->Enabled()); // selecting is no edit
+    EXPECT_EQ(keyboard->cbNote()->Items(keyboard->cbNote()->ItemIndex()), "C");
+    EXPECT_EQ(keyboard->seOctave()->Value(), 2);
+    EXPECT_FALSE(keyboard->BitBtn1()->Enabled()); // selecting is no edit
 
     const auto code = static_cast<std::uint16_t>(KeyLayout[RowQ].KeyCode);
     const std::int32_t offset = main->PianoKeyboard1->KeyToNote(code) - 24;
     ChooseNote(3, 5); // E
-    EXPECT_TRUE(keyboard->BitBtn1->Enabled());
-    test::Press(keyboard->BitBtn1);
+    EXPECT_TRUE(keyboard->BitBtn1()->Enabled());
+    test::Press(keyboard->BitBtn1());
     EXPECT_EQ(KeyLayout[RowQ].KeyNote, 40);
     EXPECT_EQ(main->PianoKeyboard1->KeyToNote(code), 40 + offset);
-    EXPECT_FALSE(keyboard->BitBtn1->Enabled());
+    EXPECT_FALSE(keyboard->BitBtn1()->Enabled());
 
     // The empty note: no note, shown as the empty item in octave 0.
     ChooseNote(4, 0);
-    test::Press(keyboard->BitBtn1);
+    test::Press(keyboard->BitBtn1());
     EXPECT_EQ(KeyLayout[RowQ].KeyNote, -1);
     EXPECT_EQ(main->PianoKeyboard1->KeyToNote(code), -1);
     Select(0);
     Select(RowQ);
-    EXPECT_EQ(keyboard->cbNote->ItemIndex(), 0);
-    EXPECT_EQ(keyboard->seOctave->Value(), 0);
+    EXPECT_EQ(keyboard->cbNote()->ItemIndex(), 0);
+    EXPECT_EQ(keyboard->seOctave()->Value(), 0);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -141,42 +143,42 @@ TEST_F(KeyboardLayoutWindow, AKeyButtonPlaysItsKeysNoteAndSelectsIt)
     keyboard->Show();
     const auto code = static_cast<std::uint16_t>(KeyLayout[RowQ].KeyCode);
     const std::int32_t note = main->PianoKeyboard1->KeyToNote(code);
-    HWND button = keyboard->KeyButtons[RowQ]->Handle();
+    HWND button = keyboard->KeyButtons()[RowQ]->Handle();
     SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_TRUE(main->PianoKeyboard1->KeyPressed(static_cast<std::uint8_t>(note)));
     SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     Application()->ProcessMessages();
     EXPECT_FALSE(main->PianoKeyboard1->KeyPressed(static_cast<std::uint8_t>(note)));
-    EXPECT_EQ(keyboard->cbKeys->ItemIndex(), RowQ);
-    EXPECT_EQ(keyboard->seOctave->Value(), 2);
+    EXPECT_EQ(keyboard->cbKeys()->ItemIndex(), RowQ);
+    EXPECT_EQ(keyboard->seOctave()->Value(), 2);
 }
 
 TEST_F(KeyboardLayoutWindow, ASavedLayoutLoadsBackAndPlaysWhatItPlayedBefore)
 {
     const std::vector<std::int32_t> builtIn = KeyNotes();
     chosen = (folder / "mine.kbl").string();
-    test::Press(keyboard->BitBtn3);
-    EXPECT_TRUE(keyboard->BitBtn3->Enabled());
+    test::Press(keyboard->BitBtn3());
+    EXPECT_TRUE(keyboard->BitBtn3()->Enabled());
     ASSERT_EQ(fs::file_size(chosen), KeyLayoutFileSize);
 
     // Another note for q, then the saved layout back.
     Select(RowQ);
     ChooseNote(5, 3);
-    test::Press(keyboard->BitBtn1);
+    test::Press(keyboard->BitBtn1());
     EXPECT_NE(KeyNotes(), builtIn);
-    test::Press(keyboard->BitBtn2);
-    EXPECT_TRUE(keyboard->BitBtn2->Enabled());
+    test::Press(keyboard->BitBtn2());
+    EXPECT_TRUE(keyboard->BitBtn2()->Enabled());
     EXPECT_EQ(KeyNotes(), builtIn);
     EXPECT_EQ(KeyLayout[RowQ].KeyNote, 24);
-    EXPECT_EQ(keyboard->cbKeys->ItemIndex(), 0);
+    EXPECT_EQ(keyboard->cbKeys()->ItemIndex(), 0);
 
     // Edited and saved, the file plays the edit once loaded, also in the next run.
     Select(RowQ);
     ChooseNote(5, 3);
-    test::Press(keyboard->BitBtn1);
+    test::Press(keyboard->BitBtn1());
     const std::vector<std::int32_t> edited = KeyNotes();
     chosen = (folder / "edited.kbl").string();
-    test::Press(keyboard->BitBtn3);
+    test::Press(keyboard->BitBtn3());
     keyboard.reset();
     EXPECT_EQ(TIniFile(settings).ReadString("Common", "LastLayout", "?"), chosen);
     KeyLayout = BuiltInKeyLayout();
@@ -191,15 +193,15 @@ TEST_F(KeyboardLayoutWindow, ASavedLayoutLoadsBackAndPlaysWhatItPlayedBefore)
 TEST_F(KeyboardLayoutWindow, AFileThatIsNoLayoutIsRefusedWithAMessageAndChangesNothing)
 {
     chosen = (folder / "good.kbl").string();
-    test::Press(keyboard->BitBtn3);
+    test::Press(keyboard->BitBtn3());
     chosen = (folder / "short.kbl").string();
     std::ofstream(chosen, std::ios::binary) << "KBL";
     const std::vector<std::int32_t> before = KeyNotes();
-    test::Press(keyboard->BitBtn2);
+    test::Press(keyboard->BitBtn2());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("short.kbl"), std::string::npos) << errors[0];
     EXPECT_EQ(KeyNotes(), before);
-    EXPECT_TRUE(keyboard->BitBtn2->Enabled());
+    EXPECT_TRUE(keyboard->BitBtn2()->Enabled());
     // Not even the name kept for the next start changes.
     EXPECT_EQ(keyboard->LayoutFile(), (folder / "good.kbl").string());
 

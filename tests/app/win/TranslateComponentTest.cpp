@@ -184,8 +184,8 @@ TEST_F(TranslatedWindows, ShowTheTranslationWhereTheProgramGivesTextsAndTheKeysT
     frmKeyboard = keyboard.get();
     for (int row : {49, 52, 54, 55, 56}) {
         const std::string name = KeyNameOf(BuiltInKeyLayout()[static_cast<std::size_t>(row)]);
-        EXPECT_EQ(WindowText(keyboard->KeyButtons[static_cast<std::size_t>(row)]->Handle()), std::wstring(name.begin(), name.end()));
-        EXPECT_EQ(keyboard->cbKeys->Items(row), name);
+        EXPECT_EQ(WindowText(keyboard->KeyButtons()[static_cast<std::size_t>(row)]->Handle()), std::wstring(name.begin(), name.end()));
+        EXPECT_EQ(keyboard->cbKeys()->Items(row), name);
     }
 
     main->actMidiEvent->Execute();
