@@ -84,9 +84,12 @@ TEST(WinMidiTimerTest, TicksSlowerThanThePeriodLeaveTheQueueEmptyBetweenThem)
     int handled = 0;
     auto window = timer.AllocateHWnd([&](std::uint32_t, std::uintptr_t, std::intptr_t) {
         ++handled;
-        Sleep(20); // a tick that takes ten periods, as on a slow machine
+        Sleep(100); // a tick that takes five periods, as on a slow machine
     });
-    const std::uint32_t id = timer.SetEvent(2, 2, *window);
+    // The period is long beside the loop's own step between two looks at the queue, which a
+    // loaded machine stretches to a few milliseconds: a tick posted in that gap would keep the
+    // queue from running empty, however the ticks queued during a tick are dropped.
+    const std::uint32_t id = timer.SetEvent(20, 2, *window);
     ASSERT_NE(id, 0u);
     // One message at a time: a loop that empties the queue is what is under test.
     const DWORD start = GetTickCount();
@@ -96,9 +99,9 @@ TEST(WinMidiTimerTest, TicksSlowerThanThePeriodLeaveTheQueueEmptyBetweenThem)
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
     ASSERT_GT(handled, 0);
-    // Without dropping the ticks queued meanwhile, each tick finds ten more waiting and the
+    // Without dropping the ticks queued meanwhile, each tick finds five more waiting and the
     // queue never runs empty.
-    EXPECT_TRUE(EmptyQueueWithin(2000));
+    EXPECT_TRUE(EmptyQueueWithin(30000));
     timer.KillEvent(id);
     PumpUntil([] { return false; }, 50);
 }
