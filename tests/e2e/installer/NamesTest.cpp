@@ -379,7 +379,10 @@ TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
     settings["slideshowAlignment"] = 1u;
     settings["slideshowOffsetX"] = 40u;
     settings["slideshowOffsetY"] = 120u;
-    settings["slideshowDuration"] = 12u;
+    // The run is paced to last the slideshow's duration: the second slide, due at half the run,
+    // stays until then unless the run itself took longer than that to get there. A long duration
+    // leaves a loaded machine room before the slide falls due.
+    settings["slideshowDuration"] = 24u;
     settings["uninstallerName"] = "<InstallDir>\\uninst \xE2\x99\xAA.exe";
     d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
     d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", languageLines()}}};
