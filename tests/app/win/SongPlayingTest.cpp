@@ -406,8 +406,9 @@ TEST_F(Songs, WithRepeatOnTheSongStartsAgain)
     main->actRepeat->Execute();
     fake->ClearLog();
     main->actPlay->Execute();
-    EXPECT_TRUE(PumpUntil([this] { return Notes().size() >= 4; }));
-    EXPECT_EQ(main->actPlay->Caption(), "Pause");
+    // Between the end and the new start the song stands stopped for a moment: the wait looks for
+    // the second start and the song playing again.
+    EXPECT_TRUE(PumpUntil([this] { return Notes().size() >= 4 && main->actPlay->Caption() == "Pause"; }));
     main->actStop->Execute();
     const auto notes = Notes();
     ASSERT_GE(notes.size(), 4u);
