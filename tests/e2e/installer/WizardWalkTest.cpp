@@ -257,11 +257,11 @@ TEST_F(WizardFinishPage, OffersWhatThePackageAsksFor)
     const WizardWalk walk = walkWizard(setup, L"", tempFolder(), [](const PageSeen& page, std::size_t) {
         return page.caption == L"Installing" ? 0 : kNext;
     }, [](const BoxSeen&) { return IDOK; });
-    ASSERT_TRUE(walk.finished);
-    EXPECT_EQ(walk.exitCode, 1u);
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
     ASSERT_FALSE(walk.pages.empty());
     const PageSeen& finish = walk.pages.back();
-    ASSERT_EQ(finish.caption, L"Setup finished");
+    ASSERT_EQ(finish.caption, L"Setup finished") << describeWalk(walk);
     EXPECT_TRUE(finish.isVisible(22));
     EXPECT_TRUE(finish.checked.at(22));
     EXPECT_EQ(finish.item(22), L"Start Walk");
