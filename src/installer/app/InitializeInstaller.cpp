@@ -25,14 +25,6 @@ namespace {
 constexpr int kDestinationNotFound = -20;
 const char* const kDestinationNotFoundText = "Couldn't read destination directory from registry. Aborting";
 
-ByteString textUpToNul(const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t length = 0;
-    while (length < bytes.size() && bytes[length] != 0)
-        ++length;
-    return ByteString(bytes.data(), static_cast<std::uint32_t>(length));
-}
-
 // An update takes its destination from where the product said it lies.
 int readDestinationFromRegistry()
 {
@@ -44,7 +36,7 @@ int readDestinationFromRegistry()
     const HKEY root = predefinedRootKey(gPackageToc.destinationRegistryRoot);
     if (readRegistryBytes(root, gPackageToc.destinationKey.cStr(), gPackageToc.destinationValueName.cStr(), &value)
         == 1) {
-        gPackageToc.installDir = textUpToNul(value);
+        gPackageToc.installDir = registryBytesText(value);
         if (gPackageToc.installDir.empty() || gPackageToc.installDir.at(gPackageToc.installDir.length() - 1) != '\\')
             gPackageToc.installDir.appendChar('\\');
         return 1;

@@ -79,3 +79,11 @@ int readRegistryBytes(HKEY root, const char* keyPath, const char* valueName, std
     RegCloseKey(key);
     return result;
 }
+
+ByteString registryBytesText(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t length = 0;
+    while (length < bytes.size() && bytes[length] != 0)
+        ++length;
+    return ByteString(bytes.data(), static_cast<std::uint32_t>(length));
+}

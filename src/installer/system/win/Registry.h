@@ -1,5 +1,7 @@
 #pragma once
 // Registry reads with the installer's result codes.
+#include "installer/text/ByteString.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -15,6 +17,8 @@ LONG openRegistryKey(HKEY root, const char* keyPath, REGSAM access, HKEY* key);
 // cannot be read, -3 its size cannot be queried, -4 the key cannot be opened. out is emptied
 // first.
 int readRegistryBytes(HKEY root, const char* keyPath, const char* valueName, std::vector<std::uint8_t>* out);
+// The text of such bytes, up to the first zero byte.
+ByteString registryBytesText(const std::vector<std::uint8_t>& bytes);
 
 // The predefined key a package names by its 32-bit number. The handles are negative 32-bit
 // numbers: widening keeps their sign, as the system's own definitions do on 64-bit Windows.

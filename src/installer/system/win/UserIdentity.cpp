@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kDisplayNameFormat = 3;
 
-ByteString textUpToNul(const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t length = 0;
-    while (length < bytes.size() && bytes[length] != 0)
-        ++length;
-    return ByteString(bytes.data(), static_cast<std::uint32_t>(length));
-}
-
 bool windowsNt()
 {
     OSVERSIONINFOW version{};
@@ -56,6 +48,6 @@ UserIdentity readUserIdentity()
         nt ? "Software\\Microsoft\\Windows NT\\CurrentVersion" : "Software\\Microsoft\\Windows\\CurrentVersion";
     std::vector<std::uint8_t> organisation;
     if (readRegistryBytes(HKEY_LOCAL_MACHINE, versionKey, "RegisteredOrganization", &organisation) == 1)
-        identity.organisation = textUpToNul(organisation);
+        identity.organisation = registryBytesText(organisation);
     return identity;
 }
