@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The Wine wrapper's failure reports: a program that ends during a test, and one that never
-# starts, which is started once more and written to the retries log.
-#   wine_wrapper_test.sh <wine-run.sh> <ends_during_a_test.exe> <work folder>
+# starts, which is started once more and written to the retries log. A program killed after its
+# tests all passed (as Wine's server kills one whose exit is slow) passes and is logged; one
+# stopped at the time limit fails.
+#   wine_wrapper_test.sh <wine-run.sh> <ends_during_a_test.exe> <passes_then_waits.exe> <work folder>
 set -uo pipefail
-run=$1 program=$2 work=$3
+run=$1 program=$2 waiting_program=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 export KV_WINE_RETRIES_LOG="$work/retries.log"
+export KV_WINE_LATE_KILLS_LOG="$work/late-kills.log"
 failures=0
 
 check() { # description, command that must succeed
@@ -30,4 +33,28 @@ check "the retry is logged once" '[ "$(grep -c "no-such-program.exe" "$KV_WINE_R
 
 "$run" "$program" 0 >"$work/out" 2>"$work/err"
 check "a program that succeeds reports nothing" '[ $? -eq 0 ] && [ ! -s "$work/err" ]'
+# The program the wrapper started (the child of its time limit), killed once its summary is out.
+kill_after_summary() { # wrapper's pid
+  local wrapper=$1 limiter="" program="" look
+  for ((look = 0; look < 1200; look++)); do
+    grep -q '^\[  PASSED  \]' "$work/out" && break
+    sleep 0.1
+  done
+  limiter=$(pgrep -P "$wrapper" -x timeout)
+  [ -n "$limiter" ] && program=$(pgrep -P "$limiter")
+  [ -n "$program" ] && kill -KILL $program
+}
+
+"$run" "$waiting_program" >"$work/out" 2>"$work/err" &
+wrapper=$!
+kill_after_summary $wrapper
+wait $wrapper
+status=$?
+check "a program killed after every test passed passes" '[ $status -eq 0 ]'
+check "the late kill is said and logged" 'grep -q "after every test had passed: counted as passed" "$work/err" && [ "$(grep -c "passes_then_waits.exe: killed after every test had passed" "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
+
+KV_WINE_TIME_LIMIT=20 "$run" "$waiting_program" >"$work/out" 2>"$work/err"
+status=$?
+check "a program stopped at the time limit fails, summary or not" '[ $status -ne 0 ] && grep -q "it was stopped after 20 seconds" "$work/err"'
+check "a stop at the time limit is no late kill" '[ "$(grep -c . "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
 exit $((failures > 0))
