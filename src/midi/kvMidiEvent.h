@@ -12,7 +12,7 @@
 
 namespace kv {
 
-class TKVMidiEvent : public TPersistent {
+class TKVMidiEvent final : public TPersistent {
 public:
     // A paired note-off carries this TimeLength.
     static constexpr std::int32_t PairedOffMarker = -255;

@@ -23,6 +23,8 @@ extern std::string CopyrightNotice;
 
 class TMyMidiTrack : public TObject {
 public:
+    TMyMidiTrack() = default;
+    ~TMyMidiTrack() override;
     std::string ClassName() const override { return "TMyMidiTrack"; }
 
     // Append a copyright-notice meta event / an end-of-track event through PutEvent.
