@@ -5,6 +5,7 @@
 #include "base/ResStr.h"
 #include "midi/kvMidiChunkReader.h"
 #include "midi/kvMidiFileError.h"
+#include "midi/kvMidiNotePairing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,14 +115,15 @@ bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
     track.SetTrackIndex(TrackCount() - 1);
     // Most events take three bytes or more: a delta time and two data bytes after a running status.
     track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(length / 3, INT32_MAX)));
-    ReadEvents(body, track);
-    track.CalcOffEvents();
+    TKVNotePairing pairing;
+    ReadEvents(body, track, pairing);
+    track.FinishPairing(pairing);
     return true;
 }
 
 // Running status: a byte below $80 where a status may stand repeats the last channel status.
 // Meta and system events leave it as it was.
-void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track)
+void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing)
 {
     const auto trackByte = static_cast<std::uint8_t>(Track.TrackIndex());
     std::uint8_t runningStatus = 0;
@@ -150,7 +152,7 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track)
             const std::uint8_t kind = status & 0xF0;
             if (kind == 0x80 || kind == 0x90) NoteMet(event->Data1());
         }
-        Track.PutEvent(std::move(event));
+        Pairing.Meet(*Track.PutEvent(std::move(event)));
     }
 }
 
