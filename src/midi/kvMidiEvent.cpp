@@ -5,6 +5,28 @@
 
 namespace kv {
 
+const std::string& TKVMidiEvent::NoLetter()
+{
+    static const std::string none;
+    return none;
+}
+
+void TKVMidiEvent::SetLetter(const std::string& Value)
+{
+    if (FLetter != nullptr)
+        *FLetter = Value;
+    else if (!Value.empty())
+        FLetter = std::make_unique<std::string>(Value);
+}
+
+void TKVMidiEvent::SetLetter(std::string&& Value)
+{
+    if (FLetter != nullptr)
+        *FLetter = std::move(Value);
+    else if (!Value.empty())
+        FLetter = std::make_unique<std::string>(std::move(Value));
+}
+
 void TKVMidiEvent::SetData1(std::uint8_t Value)
 {
     if (FData1 == Value) return;
@@ -40,7 +62,7 @@ void TKVMidiEvent::AssignTo(TPersistent& Dest) const
     event->FEvent = FEvent;
     event->FData1 = FData1;
     event->FData2 = FData2;
-    event->FLetter = FLetter;
+    event->SetLetter(Letter());
     event->FDeltaTime = FDeltaTime;
     event->FStartTime = FStartTime;
     event->FTimeLength = FTimeLength;

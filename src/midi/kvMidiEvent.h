@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -46,9 +47,9 @@ public:
     std::uint8_t Data2() const { return FData2; }
     void SetData2(std::uint8_t Value) { FData2 = Value; }
     // Raw meta data bytes, one char per byte.
-    const std::string& Letter() const { return FLetter; }
-    void SetLetter(const std::string& Value) { FLetter = Value; }
-    void SetLetter(std::string&& Value) { FLetter = std::move(Value); }
+    const std::string& Letter() const { return FLetter != nullptr ? *FLetter : NoLetter(); }
+    void SetLetter(const std::string& Value);
+    void SetLetter(std::string&& Value);
     std::int32_t DeltaTime() const { return FDeltaTime; }
     void SetDeltaTime(std::int32_t Value) { FDeltaTime = Value; }
     // Moving a note-on moves its note-off along, so that the note keeps its length.
@@ -66,16 +67,20 @@ protected:
 
 private:
     bool IsNoteOnWithOff() const { return EventType() == etOn && FRelatedEvent != nullptr; }
+    static const std::string& NoLetter();
 
     std::uint8_t FTrack = 1;
     std::uint8_t FEvent = 0;
     std::uint8_t FData1 = 0;
     std::uint8_t FData2 = 0;
-    std::string FLetter;
     std::int32_t FDeltaTime = 0;
     std::int32_t FStartTime = 0;
     std::int32_t FTimeLength = 0;
     TKVMidiEvent* FRelatedEvent = nullptr;
+    // Most events of a song are notes, which carry no data: the letter is made with the first
+    // data the event takes, so that an event takes 40 bytes on a 64-bit system, not 72. Once
+    // made, it stays until the event goes.
+    std::unique_ptr<std::string> FLetter;
 };
 
 } // namespace kv

@@ -22,7 +22,7 @@ namespace {
 // A slab is aligned to its own size, so that the slab of a block is found by masking its address.
 constexpr std::size_t SlabBytes = std::size_t{1} << 16;
 constexpr std::size_t HeaderBytes = 64; // the header on a cache line of its own
-constexpr std::size_t BlockBytes = (sizeof(TKVMidiEvent) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr std::size_t BlockBytes = (sizeof(TKVMidiEvent) + alignof(TKVMidiEvent) - 1) / alignof(TKVMidiEvent) * alignof(TKVMidiEvent);
 constexpr std::size_t BlocksPerSlab = (SlabBytes - HeaderBytes) / BlockBytes;
 static_assert(BlocksPerSlab >= 64);
 
