@@ -27,16 +27,13 @@ void TKVMidiEvent::SetLetter(std::string&& Value)
         FLetter = std::make_unique<std::string>(std::move(Value));
 }
 
-void TKVMidiEvent::SetData1(std::uint8_t Value)
+void TKVMidiEvent::MoveOffToNote()
 {
-    if (FData1 == Value) return;
-    FData1 = Value;
-    if (IsNoteOnWithOff()) FRelatedEvent->FData1 = Value;
+    if (IsNoteOnWithOff()) FRelatedEvent->FData1 = FData1;
 }
 
-void TKVMidiEvent::SetStartTime(std::int32_t Value)
+void TKVMidiEvent::MoveWithOff(std::int32_t Value)
 {
-    if (FStartTime == Value) return;
     const std::int32_t oldStart = FStartTime;
     FStartTime = Value;
     if (!IsNoteOnWithOff()) return;

@@ -43,7 +43,12 @@ public:
     void SetEvent(std::uint8_t Value) { FEvent = Value; }
     // Setting the note of a note-on moves its note-off to the same note.
     std::uint8_t Data1() const { return FData1; }
-    void SetData1(std::uint8_t Value);
+    void SetData1(std::uint8_t Value)
+    {
+        if (FData1 == Value) return;
+        FData1 = Value;
+        if (FRelatedEvent != nullptr) MoveOffToNote();
+    }
     std::uint8_t Data2() const { return FData2; }
     void SetData2(std::uint8_t Value) { FData2 = Value; }
     // Raw meta data bytes, one char per byte.
@@ -54,7 +59,14 @@ public:
     void SetDeltaTime(std::int32_t Value) { FDeltaTime = Value; }
     // Moving a note-on moves its note-off along, so that the note keeps its length.
     std::int32_t StartTime() const { return FStartTime; }
-    void SetStartTime(std::int32_t Value);
+    void SetStartTime(std::int32_t Value)
+    {
+        if (FStartTime == Value) return;
+        if (FRelatedEvent != nullptr)
+            MoveWithOff(Value);
+        else
+            FStartTime = Value;
+    }
     std::int32_t TimeLength() const { return FTimeLength; }
     void SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
     // Raises EAssertionFailed "Related event is self." for the event itself.
@@ -67,6 +79,10 @@ protected:
 
 private:
     bool IsNoteOnWithOff() const { return EventType() == etOn && FRelatedEvent != nullptr; }
+    // The rest of SetData1 and SetStartTime for an event that has a related event; most events
+    // have none.
+    void MoveOffToNote();
+    void MoveWithOff(std::int32_t Value);
     static const std::string& NoLetter();
 
     std::uint8_t FTrack = 1;
