@@ -92,7 +92,6 @@ private:
     bool ReadTrack(TMidiChunkReader& File);
     // Puts the events of a track body into the track; the pairing meets each as it is put.
     void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing);
-    void NoteMet(std::uint8_t Note);
     void ReadOve() {}
     // The file's bytes, built in memory.
     std::string SongBytes();
