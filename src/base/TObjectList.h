@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -52,6 +53,9 @@ public:
         return -1;
     }
     void Clear() { FItems.clear(); }
+    // Hands every object to the caller and empties the list, for an owner that frees many
+    // objects at once in a way of its own.
+    std::vector<std::unique_ptr<T>> TakeAll() { return std::exchange(FItems, {}); }
 
     // Stable sort by a strict weak ordering of the objects.
     template <typename Less>

@@ -5,16 +5,35 @@
 
 namespace kv {
 
-void TKVMidiEvent::SetData1(std::uint8_t Value)
+const std::string& TKVMidiEvent::NoLetter()
 {
-    if (FData1 == Value) return;
-    FData1 = Value;
-    if (IsNoteOnWithOff()) FRelatedEvent->FData1 = Value;
+    static const std::string none;
+    return none;
 }
 
-void TKVMidiEvent::SetStartTime(std::int32_t Value)
+void TKVMidiEvent::SetLetter(const std::string& Value)
 {
-    if (FStartTime == Value) return;
+    if (FLetter != nullptr)
+        *FLetter = Value;
+    else if (!Value.empty())
+        FLetter = std::make_unique<std::string>(Value);
+}
+
+void TKVMidiEvent::SetLetter(std::string&& Value)
+{
+    if (FLetter != nullptr)
+        *FLetter = std::move(Value);
+    else if (!Value.empty())
+        FLetter = std::make_unique<std::string>(std::move(Value));
+}
+
+void TKVMidiEvent::MoveOffToNote()
+{
+    if (IsNoteOnWithOff()) FRelatedEvent->FData1 = FData1;
+}
+
+void TKVMidiEvent::MoveWithOff(std::int32_t Value)
+{
     const std::int32_t oldStart = FStartTime;
     FStartTime = Value;
     if (!IsNoteOnWithOff()) return;
@@ -40,7 +59,7 @@ void TKVMidiEvent::AssignTo(TPersistent& Dest) const
     event->FEvent = FEvent;
     event->FData1 = FData1;
     event->FData2 = FData2;
-    event->FLetter = FLetter;
+    event->SetLetter(Letter());
     event->FDeltaTime = FDeltaTime;
     event->FStartTime = FStartTime;
     event->FTimeLength = FTimeLength;

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace kv {
 
-class TKVMidiEvent : public TPersistent {
+class TKVMidiEvent final : public TPersistent {
 public:
     // A paired note-off carries this TimeLength.
     static constexpr std::int32_t PairedOffMarker = -255;
@@ -42,18 +43,30 @@ public:
     void SetEvent(std::uint8_t Value) { FEvent = Value; }
     // Setting the note of a note-on moves its note-off to the same note.
     std::uint8_t Data1() const { return FData1; }
-    void SetData1(std::uint8_t Value);
+    void SetData1(std::uint8_t Value)
+    {
+        if (FData1 == Value) return;
+        FData1 = Value;
+        if (FRelatedEvent != nullptr) MoveOffToNote();
+    }
     std::uint8_t Data2() const { return FData2; }
     void SetData2(std::uint8_t Value) { FData2 = Value; }
     // Raw meta data bytes, one char per byte.
-    const std::string& Letter() const { return FLetter; }
-    void SetLetter(const std::string& Value) { FLetter = Value; }
-    void SetLetter(std::string&& Value) { FLetter = std::move(Value); }
+    const std::string& Letter() const { return FLetter != nullptr ? *FLetter : NoLetter(); }
+    void SetLetter(const std::string& Value);
+    void SetLetter(std::string&& Value);
     std::int32_t DeltaTime() const { return FDeltaTime; }
     void SetDeltaTime(std::int32_t Value) { FDeltaTime = Value; }
     // Moving a note-on moves its note-off along, so that the note keeps its length.
     std::int32_t StartTime() const { return FStartTime; }
-    void SetStartTime(std::int32_t Value);
+    void SetStartTime(std::int32_t Value)
+    {
+        if (FStartTime == Value) return;
+        if (FRelatedEvent != nullptr)
+            MoveWithOff(Value);
+        else
+            FStartTime = Value;
+    }
     std::int32_t TimeLength() const { return FTimeLength; }
     void SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
     // Raises EAssertionFailed "Related event is self." for the event itself.
@@ -66,16 +79,24 @@ protected:
 
 private:
     bool IsNoteOnWithOff() const { return EventType() == etOn && FRelatedEvent != nullptr; }
+    // The rest of SetData1 and SetStartTime for an event that has a related event; most events
+    // have none.
+    void MoveOffToNote();
+    void MoveWithOff(std::int32_t Value);
+    static const std::string& NoLetter();
 
     std::uint8_t FTrack = 1;
     std::uint8_t FEvent = 0;
     std::uint8_t FData1 = 0;
     std::uint8_t FData2 = 0;
-    std::string FLetter;
     std::int32_t FDeltaTime = 0;
     std::int32_t FStartTime = 0;
     std::int32_t FTimeLength = 0;
     TKVMidiEvent* FRelatedEvent = nullptr;
+    // Most events of a song are notes, which carry no data: the letter is made with the first
+    // data the event takes, so that an event takes 40 bytes on a 64-bit system, not 72. Once
+    // made, it stays until the event goes.
+    std::unique_ptr<std::string> FLetter;
 };
 
 } // namespace kv

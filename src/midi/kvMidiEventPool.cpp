@@ -22,7 +22,7 @@ namespace {
 // A slab is aligned to its own size, so that the slab of a block is found by masking its address.
 constexpr std::size_t SlabBytes = std::size_t{1} << 16;
 constexpr std::size_t HeaderBytes = 64; // the header on a cache line of its own
-constexpr std::size_t BlockBytes = (sizeof(TKVMidiEvent) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr std::size_t BlockBytes = (sizeof(TKVMidiEvent) + alignof(TKVMidiEvent) - 1) / alignof(TKVMidiEvent) * alignof(TKVMidiEvent);
 constexpr std::size_t BlocksPerSlab = (SlabBytes - HeaderBytes) / BlockBytes;
 static_assert(BlocksPerSlab >= 64);
 
@@ -31,6 +31,8 @@ struct SlabHeader {
     std::atomic<std::size_t> Live{BlocksPerSlab};
 };
 static_assert(sizeof(SlabHeader) <= HeaderBytes);
+
+std::atomic<std::size_t> SlabCount{0};
 
 // The rest of the slab this thread cuts from. Plain pointers: a thread's end runs no code.
 thread_local std::byte* NextBlock = nullptr;
@@ -41,11 +43,22 @@ SlabHeader* SlabOf(void* Block)
     return reinterpret_cast<SlabHeader*>(reinterpret_cast<std::uintptr_t>(Block) & ~std::uintptr_t{SlabBytes - 1});
 }
 
+// Counts Blocks freed blocks off the slab, and frees the slab when none of its blocks is left.
+void Release(SlabHeader* Slab, std::size_t Blocks) noexcept
+{
+    if (Slab->Live.fetch_sub(Blocks, std::memory_order_acq_rel) == Blocks) {
+        Slab->~SlabHeader();
+        ::operator delete(static_cast<void*>(Slab), std::align_val_t{SlabBytes});
+        SlabCount.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
 void StartSlab()
 {
     void* memory = ::operator new(SlabBytes, std::align_val_t{SlabBytes});
     auto* slab = static_cast<std::byte*>(memory);
     ::new (memory) SlabHeader();
+    SlabCount.fetch_add(1, std::memory_order_relaxed);
     NextBlock = slab + HeaderBytes;
     SlabEnd = NextBlock + BlocksPerSlab * BlockBytes;
 }
@@ -71,15 +84,42 @@ void Free(void* Block, [[maybe_unused]] std::size_t Size) noexcept
     if (Block == nullptr) return;
 #ifndef KV_EVENT_POOL_OFF
     if (Size == sizeof(TKVMidiEvent)) {
-        SlabHeader* slab = SlabOf(Block);
-        if (slab->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            slab->~SlabHeader();
-            ::operator delete(static_cast<void*>(slab), std::align_val_t{SlabBytes});
-        }
+        Release(SlabOf(Block), 1);
         return;
     }
 #endif
     ::operator delete(Block);
+}
+
+void DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept
+{
+#ifndef KV_EVENT_POOL_OFF
+    SlabHeader* slab = nullptr;
+    std::size_t freed = 0;
+    for (auto& owned : Events) {
+        TKVMidiEvent* event = owned.release();
+        if (event == nullptr) continue;
+        event->~TKVMidiEvent();
+        SlabHeader* eventSlab = SlabOf(event);
+        if (eventSlab != slab) {
+            if (slab != nullptr) Release(slab, freed);
+            slab = eventSlab;
+            freed = 0;
+        }
+        ++freed;
+    }
+    if (slab != nullptr) Release(slab, freed);
+#endif
+    Events.clear();
+}
+
+std::size_t SlabsInUse() noexcept
+{
+#ifndef KV_EVENT_POOL_OFF
+    return SlabCount.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
 }
 
 } // namespace kv::midi_event_pool

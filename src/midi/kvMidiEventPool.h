@@ -10,6 +10,12 @@
 // Under AddressSanitizer and ThreadSanitizer every event comes from the general heap, so that
 // the sanitizers still see each event's life.
 #include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace kv {
+class TKVMidiEvent;
+}
 
 namespace kv::midi_event_pool {
 
@@ -17,5 +23,11 @@ namespace kv::midi_event_pool {
 void* Allocate(std::size_t Size);
 // Returns a block that Allocate gave for the same Size.
 void Free(void* Block, std::size_t Size) noexcept;
+// Frees every event of the list and empties it, as one delete after the other would. A track
+// frees its events together: the blocks that lie one after the other in a slab are counted off
+// that slab at once, where Free counts each block with an atomic operation of its own.
+void DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept;
+// The slabs taken from the heap and not yet given back, for tests; 0 where the pool is off.
+std::size_t SlabsInUse() noexcept;
 
 } // namespace kv::midi_event_pool

@@ -27,6 +27,7 @@ namespace kv {
 enum TFileType : std::uint8_t { feMidi, feOve };
 
 class TMidiChunkReader;
+class TKVNotePairing;
 
 class TKVMidiFile : public TComponent {
 public:
@@ -89,8 +90,8 @@ private:
     void ReadHeader(TMidiChunkReader& File);
     // Reads the next chunk; false when the reading of the file ends there.
     bool ReadTrack(TMidiChunkReader& File);
-    void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track);
-    void NoteMet(std::uint8_t Note);
+    // Puts the events of a track body into the track; the pairing meets each as it is put.
+    void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing);
     void ReadOve() {}
     // The file's bytes, built in memory.
     std::string SongBytes();

@@ -5,6 +5,7 @@
 #include "base/ResStr.h"
 #include "midi/kvMidiChunkReader.h"
 #include "midi/kvMidiFileError.h"
+#include "midi/kvMidiNotePairing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,50 +115,61 @@ bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
     track.SetTrackIndex(TrackCount() - 1);
     // Most events take three bytes or more: a delta time and two data bytes after a running status.
     track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(length / 3, INT32_MAX)));
-    ReadEvents(body, track);
-    track.CalcOffEvents();
+    TKVNotePairing pairing;
+    ReadEvents(body, track, pairing);
+    track.FinishPairing(pairing);
     return true;
 }
 
 // Running status: a byte below $80 where a status may stand repeats the last channel status.
 // Meta and system events leave it as it was.
-void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track)
+void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing)
 {
     const auto trackByte = static_cast<std::uint8_t>(Track.TrackIndex());
     std::uint8_t runningStatus = 0;
-    while (!Body.AtEnd()) {
-        auto event = std::make_unique<TKVMidiEvent>();
-        event->SetTrack(trackByte);
-        event->SetDeltaTime(static_cast<std::int32_t>(Body.ReadVarLen()));
-        std::uint8_t status = Body.PeekByte();
-        if (status >= 0x80)
-            Body.ReadByte();
-        else if (runningStatus != 0)
-            status = runningStatus;
-        else
-            Body.Fail(Format("data byte $%.2x comes before any status byte", {status}));
-        event->SetEvent(status);
+    // The note range in locals while the track is read: the song's fields would be written back
+    // to memory after every event.
+    std::uint8_t lowNote = FLowNote;
+    std::uint8_t highNote = FHighNote;
+    try {
+        while (!Body.AtEnd()) {
+            auto event = std::make_unique<TKVMidiEvent>();
+            event->SetTrack(trackByte);
+            event->SetDeltaTime(static_cast<std::int32_t>(Body.ReadVarLen()));
+            std::uint8_t status = Body.PeekByte();
+            if (status >= 0x80)
+                Body.ReadByte();
+            else if (runningStatus != 0)
+                status = runningStatus;
+            else
+                Body.Fail(Format("data byte $%.2x comes before any status byte", {status}));
+            event->SetEvent(status);
 
-        if (status == MetaStatus) {
-            event->SetData1(Body.ReadByte());
-            event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a meta event"));
-        } else if (status == SysExStatus || status == SysExEscapeStatus) {
-            event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a system-exclusive event"));
-        } else if (status < 0xF0) {
-            runningStatus = status;
-            event->SetData1(Body.ReadDataByte());
-            if (HasTwoDataBytes(status)) event->SetData2(Body.ReadDataByte());
-            const std::uint8_t kind = status & 0xF0;
-            if (kind == 0x80 || kind == 0x90) NoteMet(event->Data1());
+            if (status == MetaStatus) {
+                event->SetData1(Body.ReadByte());
+                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a meta event"));
+            } else if (status == SysExStatus || status == SysExEscapeStatus) {
+                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a system-exclusive event"));
+            } else if (status < 0xF0) {
+                runningStatus = status;
+                const std::uint8_t data1 = Body.ReadDataByte();
+                event->SetData1(data1);
+                if (HasTwoDataBytes(status)) event->SetData2(Body.ReadDataByte());
+                const std::uint8_t kind = status & 0xF0;
+                if (kind == 0x80 || kind == 0x90) {
+                    lowNote = std::min(lowNote, data1);
+                    highNote = std::max(highNote, data1);
+                }
+            }
+            Pairing.Meet(*Track.PutEvent(std::move(event)));
         }
-        Track.PutEvent(std::move(event));
+    } catch (...) {
+        FLowNote = lowNote;
+        FHighNote = highNote;
+        throw;
     }
-}
-
-void TKVMidiFile::NoteMet(std::uint8_t Note)
-{
-    FLowNote = std::min(FLowNote, Note);
-    FHighNote = std::max(FHighNote, Note);
+    FLowNote = lowNote;
+    FHighNote = highNote;
 }
 
 } // namespace kv

@@ -38,6 +38,12 @@ bool SetsChannelState(std::uint8_t status)
 
 } // namespace
 
+TMyMidiTrack::~TMyMidiTrack()
+{
+    auto events = FTrackEventList.TakeAll();
+    midi_event_pool::DeleteEvents(events);
+}
+
 void TMyMidiTrack::PutCopyright()
 {
     PutEvent(MakeMetaEvent(2, CopyrightNotice));

@@ -18,11 +18,15 @@
 
 namespace kv {
 
+class TKVNotePairing;
+
 // The text PutCopyright writes; the program may set its own at start.
 extern std::string CopyrightNotice;
 
 class TMyMidiTrack : public TObject {
 public:
+    TMyMidiTrack() = default;
+    ~TMyMidiTrack() override;
     std::string ClassName() const override { return "TMyMidiTrack"; }
 
     // Append a copyright-notice meta event / an end-of-track event through PutEvent.
@@ -50,6 +54,9 @@ public:
     // Pairs each note-on with the first free note-off of the same note after it, then drops the
     // note-ons that found none.
     void CalcOffEvents();
+    // The end of CalcOffEvents for a track whose every event the pairing met, in list order, as
+    // it was put: drops the note-ons that found no note-off.
+    void FinishPairing(const TKVNotePairing& Pairing);
     // Orders the events by start time (stably, the end of track last) and recomputes delta times.
     void UpdateDeltaTime();
 
@@ -91,7 +98,6 @@ private:
     void ForgetLinksTo(IsRemoved isRemoved);
     void RaiseTrackModified(int Times) const;
     void AppendMetaText(const TKVMidiEvent& Event);
-    bool PairNoteOns();
     void DropUnpairedNoteOns();
 
     bool FActive = true;

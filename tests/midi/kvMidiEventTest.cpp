@@ -134,6 +134,34 @@ TEST_F(PairedNote, AssignCopiesEveryFieldWithoutSideEffects)
     EXPECT_EQ(off->StartTime(), 160);
 }
 
+// An event keeps its data apart from itself once it has any; replacing, emptying and copying
+// them over must still give exactly the bytes set last.
+TEST(MidiEventTest, LetterTakesEachValueSetAndAssigned)
+{
+    TKVMidiEvent event;
+    const std::string zeroes("\0\x01\0", 3);
+    const std::string longText(100, 'q');
+    event.SetLetter("");
+    EXPECT_EQ(event.Letter(), "");
+    event.SetLetter(zeroes);
+    EXPECT_EQ(event.Letter(), zeroes);
+    event.SetLetter(std::string(longText));
+    EXPECT_EQ(event.Letter(), longText);
+    event.SetLetter("");
+    EXPECT_EQ(event.Letter(), "");
+
+    TKVMidiEvent withData;
+    withData.SetLetter(longText);
+    TKVMidiEvent withoutData;
+    event.Assign(withData);
+    EXPECT_EQ(event.Letter(), longText);
+    event.Assign(withoutData);
+    EXPECT_EQ(event.Letter(), "");
+    withoutData.Assign(withData);
+    EXPECT_EQ(withoutData.Letter(), longText);
+    EXPECT_EQ(withData.Letter(), longText) << "the source keeps its data";
+}
+
 TEST(MidiEventTest, AssignToAnotherClassRaisesTheConversionError)
 {
     TKVMidiEvent event;
