@@ -502,6 +502,30 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
     return notes;
 }
 
+std::vector<TRect> TKVPianoRollCore::VisibleNoteRectsAt(std::int32_t Time) const
+{
+    std::vector<TRect> rects;
+    if (!SongReady()) return rects;
+    const TKVPianoRollGeometry g = Geometry();
+    if (IsRectEmpty(g.NotesRect())) return rects;
+    const std::int64_t first = g.StartTicks();
+    const std::int64_t last = first + g.VisibleTicks();
+    if (Time < first || Time > last) return rects;
+    if (FNoteIndexStale) {
+        FNoteIndex.Rebuild(FMidiEventList);
+        FNoteIndexStale = false;
+    }
+    for (const std::size_t position : FNoteIndex.Meeting(Time, Time)) {
+        if (position >= FMidiEventList.size()) continue;
+        const TKVMidiEvent& on = *FMidiEventList[position].Event;
+        if (!IsPairedNoteOn(on)) continue;
+        const TKVMidiEvent& off = *on.RelatedEvent();
+        if (!ValueInRange(Time, on.StartTime(), off.StartTime())) continue;
+        rects.push_back(g.NoteRect(on.StartTime(), off.StartTime(), on.Data1()));
+    }
+    return rects;
+}
+
 std::vector<TKVRollNote> TKVPianoRollCore::PaintPass()
 {
     std::vector<TKVRollNote> notes = VisibleNotes();

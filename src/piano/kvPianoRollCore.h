@@ -135,6 +135,9 @@ public:
 
     // The notes of the visible time range and rows, in event-list order, with their bars.
     std::vector<TKVRollNote> VisibleNotes() const;
+    // The bars of the visible notes whose time span holds Time, both ends included: the notes the
+    // cursor at Time lights.
+    std::vector<TRect> VisibleNoteRectsAt(std::int32_t Time) const;
     // What a paint decides before it draws: in pmPlay the notes under the cursor are lit (and
     // reported), in the edit modes the hover and band selection and the drag kind follow the
     // pointer. Returns the visible notes for drawing.

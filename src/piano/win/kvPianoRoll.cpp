@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace kv {
 
@@ -68,10 +71,16 @@ public:
     std::function<void()> OnPointerLeft;
 
     bool PointerInside() const { return FPointerInside; }
+    // The rectangles the paint being handled must draw (empty outside a paint message, or when the
+    // system could not say): taken once.
+    std::vector<TRect> TakeUpdateParts() { return std::exchange(FUpdateParts, {}); }
 
     LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam) override
     {
         switch (Msg) {
+        case WM_PAINT:
+            FUpdateParts = UpdateParts();
+            break;
         case WM_MOUSEMOVE:
             PointerCame();
             break;
@@ -121,8 +130,70 @@ private:
         FPointerInside = TrackMouseEvent(&track) != FALSE;
     }
 
+    std::vector<TRect> UpdateParts()
+    {
+        std::vector<TRect> parts;
+        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> region(CreateRectRgn(0, 0, 0, 0),
+                                                                                          &DeleteObject);
+        if (!region || GetUpdateRgn(Handle(), region.get(), FALSE) == ERROR) return parts;
+        const DWORD size = GetRegionData(region.get(), 0, nullptr);
+        if (size < sizeof(RGNDATAHEADER)) return parts;
+        std::vector<DWORD> data((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        if (GetRegionData(region.get(), size, header) == 0) return parts;
+        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+        for (DWORD i = 0; i < header->rdh.nCount; ++i)
+            parts.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+        return parts;
+    }
+
     bool FPointerInside = false;
+    std::vector<TRect> FUpdateParts;
 };
+
+// How far the two-pixel frame of a lit or selected note reaches beyond its bar.
+constexpr std::int32_t MarkReach = MarkPenWidth + 1;
+
+TRect Grown(const TRect& R, std::int32_t By) { return {R.Left - By, R.Top - By, R.Right + By, R.Bottom + By}; }
+
+std::int64_t RectArea(const TRect& R) { return IsRectEmpty(R) ? 0 : std::int64_t{RectWidth(R)} * RectHeight(R); }
+
+// R lies wholly within the parts, which do not overlap (the rectangles of a region).
+bool CoveredBy(const TRect& R, const std::vector<TRect>& Parts)
+{
+    std::int64_t covered = 0;
+    for (const TRect& part : Parts) {
+        TRect common;
+        if (IntersectRect(common, R, part)) covered += RectArea(common);
+    }
+    return covered >= RectArea(R);
+}
+
+// Each part drawn alone costs as much again in drawing calls: parts whose bounding box is small
+// are drawn as that one box.
+std::vector<TRect> JoinedWhenSmall(const std::vector<TRect>& Parts, const TRect& Box)
+{
+    if (Parts.size() < 2) return Parts;
+    TRect bounds = Parts.front();
+    for (const TRect& part : Parts) {
+        bounds.Left = std::min(bounds.Left, part.Left);
+        bounds.Top = std::min(bounds.Top, part.Top);
+        bounds.Right = std::max(bounds.Right, part.Right);
+        bounds.Bottom = std::max(bounds.Bottom, part.Bottom);
+    }
+    if (RectArea(bounds) * 8 > RectArea(Box)) return Parts;
+    return {bounds};
+}
+
+// Drawing a few small parts pays; a large or scattered region is drawn whole.
+bool PartsWorthDrawingAlone(const std::vector<TRect>& Parts, const TRect& Box)
+{
+    constexpr std::size_t MostParts = 64;
+    if (Parts.empty() || Parts.size() > MostParts) return false;
+    std::int64_t area = 0;
+    for (const TRect& part : Parts) area += RectArea(part);
+    return area * 4 <= RectArea(Box);
+}
 
 // Left of and above every part of the paint box: where the pointer is taken to be when it is not
 // over the box.
@@ -160,15 +231,16 @@ namespace {
 // Writes pixels of a top-down 24- or 32-bit image directly; what lies outside it is skipped.
 class TPixelWriter {
 public:
-    explicit TPixelWriter(TBitmap& Bitmap)
-        : FBits(Bitmap.Empty() ? nullptr : Bitmap.ScanLine(0)), FWidth(Bitmap.Width()), FHeight(Bitmap.Height()),
-          FBytesPerLine(Bitmap.BytesPerLine()), FBytesPerPixel(Bitmap.PixelFormat() == pf32bit ? 4 : 3)
+    // Only pixels within Limit are written.
+    TPixelWriter(TBitmap& Bitmap, const TRect& Limit)
+        : FBits(Bitmap.Empty() ? nullptr : Bitmap.ScanLine(0)), FBytesPerLine(Bitmap.BytesPerLine()),
+          FBytesPerPixel(Bitmap.PixelFormat() == pf32bit ? 4 : 3)
     {
+        if (!IntersectRect(FLimit, {0, 0, Bitmap.Width(), Bitmap.Height()}, Limit)) FBits = nullptr;
     }
     void Fill(TRect R, TColor Color)
     {
-        TRect image{0, 0, FWidth, FHeight};
-        if (FBits == nullptr || !IntersectRect(R, R, image)) return;
+        if (FBits == nullptr || !IntersectRect(R, R, FLimit)) return;
         const std::uint32_t pixel = ColorToPixel(Color);
         for (std::int32_t y = R.Top; y < R.Bottom; ++y) {
             std::uint8_t* line = FBits + static_cast<std::ptrdiff_t>(y) * FBytesPerLine;
@@ -203,11 +275,11 @@ public:
         std::vector<std::int32_t> xs;
         std::vector<std::uint32_t> shown;
         for (std::size_t i = 0; i < Xs.size(); ++i) {
-            if (Xs[i] < 0 || Xs[i] >= FWidth) continue;
+            if (Xs[i] < FLimit.Left || Xs[i] >= FLimit.Right) continue;
             xs.push_back(Xs[i]);
             shown.push_back(ColorToPixel(Colors[i]));
         }
-        for (std::int32_t y = std::max(Top, 0); y < std::min(Bottom, FHeight); ++y) {
+        for (std::int32_t y = std::max(Top, FLimit.Top); y < std::min(Bottom, FLimit.Bottom); ++y) {
             std::uint8_t* line = FBits + static_cast<std::ptrdiff_t>(y) * FBytesPerLine;
             if (FBytesPerPixel == 4) {
                 auto* pixels = reinterpret_cast<std::uint32_t*>(line);
@@ -225,13 +297,14 @@ public:
 
 private:
     std::uint8_t* FBits;
-    std::int32_t FWidth, FHeight, FBytesPerLine, FBytesPerPixel;
+    TRect FLimit;
+    std::int32_t FBytesPerLine, FBytesPerPixel;
 };
 
 } // namespace
 
 void PaintRollNotes(TBitmap& Bmp, const std::vector<TKVRollNote>& Notes, const std::vector<TColor>& Colors,
-                    const TRect& Area)
+                    const TRect& Area, const TRect& Limit)
 {
     // Equal to filling each note's part inside the area through a scratch bitmap with a brush of
     // its colour, then outlining the edges the area does not cut with the canvas's pen; written
@@ -239,11 +312,12 @@ void PaintRollNotes(TBitmap& Bmp, const std::vector<TKVRollNote>& Notes, const s
     TCanvas& cnv = Bmp.Canvas();
     const TPen& pen = cnv.Pen();
     const bool plainPen = pen.Width() <= 1 && pen.Style() == psSolid && pen.Mode() == pmCopy;
-    TPixelWriter pixels(Bmp);
+    TPixelWriter pixels(Bmp, Limit);
     for (std::size_t i = 0; i < Notes.size(); ++i) {
         const TRect& r = Notes[i].Rect;
-        TRect shown;
-        if (!IntersectRect(shown, r, Area)) continue;
+        TRect shown, limited;
+        // The outline of a bar lies on its last row and column: the bar grown by one pixel.
+        if (!IntersectRect(shown, r, Area) || !IntersectRect(limited, Grown(r, 1), Limit)) continue;
         pixels.Fill(shown, Colors[i]);
         if (shown == r && plainPen) {
             pixels.Border(r, pen.Color());
@@ -264,7 +338,7 @@ void VerticalXorLine(TCanvas& Cnv, const TPoint& P1, const TPoint& P2, const TRe
     DrawVertical(Cnv, P1, P2, Area, true);
 }
 
-void PaintRollGrid(TBitmap& Bmp, const TKVPianoRollGeometry& G)
+void PaintRollGrid(TBitmap& Bmp, const TKVPianoRollGeometry& G, const TRect& Limit)
 {
     const TRect area = G.NotesRect();
     const std::int32_t firstRow = G.VertPosition, lastRow = G.LastVisibleRow(false);
@@ -274,7 +348,7 @@ void PaintRollGrid(TBitmap& Bmp, const TKVPianoRollGeometry& G)
     cnv.Pen().SetColor(LaneColor);
     // Equal to outlining each lane with a one-pixel pen and drawing each line with one, written
     // straight into the image: a thousand lines would take a thousand drawing calls.
-    TPixelWriter pixels(Bmp);
+    TPixelWriter pixels(Bmp, Limit);
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         const TRect lane = G.RowRect(false, row);
         if (!IsRectEmpty(lane)) pixels.Border(lane, LaneColor);
@@ -445,7 +519,32 @@ void TKVPianoRoll::InvalidateRoll()
 
 void TKVPianoRoll::InvalidateCursor()
 {
-    if (FPaintBox) FPaintBox->Invalidate();
+    if (!FPaintBox) return;
+    // Parts can be drawn alone only over a kept picture of the same edges.
+    if (!FEdgesDrawn || PlayMode() != pmPlay || !(Geometry() == FEdges.Geometry)) {
+        FPaintBox->Invalidate();
+        return;
+    }
+    // What a cursor move changes: the cursor's old and new columns, the frames of the notes lit
+    // until now (they may go out) and those of the notes under the new cursor (they may light up).
+    const TKVPianoRollGeometry g = Geometry();
+    const TRect area = g.NotesRect();
+    const std::int64_t x = g.CursorX(CurrentTime());
+    for (const std::int64_t column : {std::int64_t{FPaintedCursorX}, x})
+        if (column >= area.Left && column < area.Right) {
+            const auto cx = static_cast<std::int32_t>(column);
+            InvalidatePart({cx, area.Top, cx + 1, area.Bottom});
+        }
+    for (const TRect& frame : FPaintedLitFrames) InvalidatePart(frame);
+    for (const TRect& bar : VisibleNoteRectsAt(CurrentTime())) InvalidatePart(Grown(bar, MarkReach));
+}
+
+void TKVPianoRoll::InvalidatePart(const TRect& Part)
+{
+    TRect shown;
+    if (!IntersectRect(shown, Part, Geometry().PaintBoxRect()) || !FPaintBox->HandleAllocated()) return;
+    const RECT r{shown.Left, shown.Top, shown.Right, shown.Bottom};
+    InvalidateRect(FPaintBox->Handle(), &r, FALSE);
 }
 
 TPoint TKVPianoRoll::PointerPosition() const
@@ -516,6 +615,20 @@ TColor TKVPianoRoll::NoteColor(const TKVRollNote& Note) const
 void TKVPianoRoll::PaintBoxPaint()
 {
     SyncPaintBoxSize();
+    // A paint cut short leaves no picture to draw parts over: the next one draws everything.
+    struct TCutShort {
+        bool& Kept;
+        bool Done = false;
+        ~TCutShort()
+        {
+            if (!Done) Kept = false;
+        }
+    } cutShort{FEdgesDrawn};
+    // What reaches the screen is bounded by what the system asked for, whatever is drawn.
+    const std::vector<TRect> asked = static_cast<TKVRollPaintBox*>(FPaintBox)->TakeUpdateParts();
+    const std::vector<TRect> parts = JoinedWhenSmall(asked, Geometry().PaintBoxRect());
+    const std::vector<TRect> litBefore = std::move(FPaintedLitFrames);
+    FPaintedLitFrames.clear();
     // What the paint decides (lit notes, hover and band selection) comes before the drawing.
     const std::vector<TKVRollNote> notes = PaintPass();
     const TKVPianoRollGeometry g = Geometry();
@@ -525,41 +638,124 @@ void TKVPianoRoll::PaintBoxPaint()
 
     SetBkMode(cnv.Handle(), TRANSPARENT);
     SavePaintState(cnv);
-    PaintEdges(cnv, g);
-    RestorePaintState(cnv);
-    PaintNotes(cnv, g, notes);
-    cnv.Pen().SetColor(clBlack);
-    cnv.Pen().SetWidth(FramePenWidth);
-    FrameRectEx(cnv, g.PaintBoxRect(), 0, 0, 0, 0, 0);
-    if (PlayMode() != pmPlay) {
+    const bool edgesUnchanged = EdgesUnchanged(g);
+    // The picture kept from the last paint holds everything outside the parts.
+    const bool partsAlone = edgesUnchanged && PartsWorthDrawingAlone(parts, g.PaintBoxRect());
+    if (partsAlone) {
+        PaintParts(cnv, g, notes, parts);
+    } else {
+        PaintEdges(cnv, g, edgesUnchanged);
         RestorePaintState(cnv);
-        PaintBand(cnv);
-        RestorePaintState(cnv);
-        PaintSelection(cnv, g);
+        PaintLayers(cnv, g, notes, RollPaintAnywhere);
+        FPaintBox->Canvas().Draw(0, 0, CachedBmp);
     }
-    RestorePaintState(cnv);
-    PaintIndications(cnv, g);
-    RestorePaintState(cnv);
-    FPaintBox->Canvas().Draw(0, 0, CachedBmp);
+    const std::int64_t cursor = g.CursorX(CurrentTime());
+    const TRect area = g.NotesRect();
+    FPaintedCursorX = cursor >= area.Left && cursor < area.Right ? static_cast<std::int32_t>(cursor) : -1;
+    FPaintedLitFrames = LitFrames(g);
+    if (partsAlone) InvalidateLitChangesOutside(litBefore, FPaintedLitFrames, asked);
+    cutShort.Done = true;
 }
 
-void TKVPianoRoll::PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G)
+void TKVPianoRoll::PaintLayers(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                               const TRect& Limit)
+{
+    PaintNotes(Cnv, G, Notes, Limit);
+    Cnv.Pen().SetColor(clBlack);
+    Cnv.Pen().SetWidth(FramePenWidth);
+    FrameRectEx(Cnv, G.PaintBoxRect(), 0, 0, 0, 0, 0);
+    if (PlayMode() != pmPlay) {
+        RestorePaintState(Cnv);
+        PaintBand(Cnv);
+        RestorePaintState(Cnv);
+        PaintSelection(Cnv, G);
+    }
+    RestorePaintState(Cnv);
+    PaintIndications(Cnv, G, Limit);
+    RestorePaintState(Cnv);
+}
+
+void TKVPianoRoll::PaintParts(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                              const std::vector<TRect>& Parts)
+{
+    HDC image = Cnv.Handle();
+    HDC screen = FPaintBox->Canvas().Handle();
+    for (const TRect& part : Parts) {
+        TRect shown;
+        if (!IntersectRect(shown, part, G.PaintBoxRect())) continue;
+        CopyKeptEdges(shown);
+        // Every layer drawn as a paint of everything draws it, each pixel in the part exactly once.
+        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> clip(
+            CreateRectRgn(shown.Left, shown.Top, shown.Right, shown.Bottom), &DeleteObject);
+        {
+            struct TClip {
+                HDC dc;
+                ~TClip() { SelectClipRgn(dc, nullptr); }
+            } clipped{image};
+            SelectClipRgn(image, clip.get());
+            RestorePaintState(Cnv);
+            PaintLayers(Cnv, G, Notes, shown);
+        }
+        BitBlt(screen, shown.Left, shown.Top, RectWidth(shown), RectHeight(shown), image, shown.Left, shown.Top, SRCCOPY);
+    }
+}
+
+void TKVPianoRoll::CopyKeptEdges(const TRect& Part)
+{
+    GdiFlush();
+    const std::int32_t bytesPerPixel = CachedBmp.PixelFormat() == pf32bit ? 4 : 3;
+    const auto offset = static_cast<std::size_t>(Part.Left) * static_cast<std::size_t>(bytesPerPixel);
+    const auto length = static_cast<std::size_t>(RectWidth(Part)) * static_cast<std::size_t>(bytesPerPixel);
+    for (std::int32_t y = Part.Top; y < Part.Bottom; ++y)
+        std::memcpy(CachedBmp.ScanLine(y) + offset, FEdgesBmp.ScanLine(y) + offset, length);
+}
+
+std::vector<TRect> TKVPianoRoll::LitFrames(const TKVPianoRollGeometry& G)
+{
+    std::vector<TRect> frames;
+    for (TKVMidiEvent* note : LitNotes()) {
+        TRect frame;
+        const TRect bar = GetNoteRect(note);
+        if (!IsRectEmpty(bar) && IntersectRect(frame, Grown(bar, MarkReach), G.PaintBoxRect())) frames.push_back(frame);
+    }
+    return frames;
+}
+
+void TKVPianoRoll::InvalidateLitChangesOutside(const std::vector<TRect>& Before, const std::vector<TRect>& After,
+                                               const std::vector<TRect>& Parts)
+{
+    const auto changedOutside = [&Parts](const TRect& Frame, const std::vector<TRect>& Other) {
+        return std::find(Other.begin(), Other.end(), Frame) == Other.end() && !CoveredBy(Frame, Parts);
+    };
+    for (const TRect& frame : Before)
+        if (changedOutside(frame, After)) InvalidatePart(frame);
+    for (const TRect& frame : After)
+        if (changedOutside(frame, Before)) InvalidatePart(frame);
+}
+
+bool TKVPianoRoll::EdgesUnchanged(const TKVPianoRollGeometry& G)
 {
     // Band and selection marks are drawn only outside play mode: a paint there draws all anew.
     TEdgesState now{G, PointerPosition(), InfoText()};
     const bool same = FEdgesDrawn && PlayMode() == pmPlay && now.Geometry == FEdges.Geometry &&
-                      now.Pointer == FEdges.Pointer && now.Info == FEdges.Info;
+                      now.Pointer == FEdges.Pointer && now.Info == FEdges.Info &&
+                      FEdgesBmp.Width() == CachedBmp.Width() && FEdgesBmp.Height() == CachedBmp.Height();
     FEdges = std::move(now);
-    FEdgesDrawn = false;
+    if (!same) FEdgesDrawn = false;
+    return same;
+}
+
+void TKVPianoRoll::PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G, bool Unchanged)
+{
     // The picture as it stood before the notes were drawn, every pixel of it.
     const auto bits = [](TBitmap& Bmp) { return Bmp.ScanLine(0); };
     const std::size_t size = static_cast<std::size_t>(CachedBmp.BytesPerLine()) * static_cast<std::size_t>(CachedBmp.Height());
-    if (same) {
+    if (Unchanged) {
         GdiFlush();
         std::memcpy(bits(CachedBmp), bits(FEdgesBmp), size);
-        FEdgesDrawn = true;
         return;
     }
+    FEdgesDrawn = false;
     Cnv.Brush().SetColor(BackgroundColor);
     Cnv.Brush().SetStyle(bsSolid);
     Cnv.FillRect(G.PaintBoxRect());
@@ -669,7 +865,8 @@ void TKVPianoRoll::PaintInfo(TCanvas& Cnv, const TKVPianoRollGeometry& G)
     DrawTextCentered(Cnv.Handle(), InfoText(), info, true, InfoFormat);
 }
 
-void TKVPianoRoll::PaintNotes(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes)
+void TKVPianoRoll::PaintNotes(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                              const TRect& Limit)
 {
     StoreCanvasState(Cnv, nullptr);
     const TRect area = G.NotesRect();
@@ -678,13 +875,13 @@ void TKVPianoRoll::PaintNotes(TCanvas& Cnv, const TKVPianoRollGeometry& G, const
     Cnv.Brush().SetColor(BackgroundColor);
     Cnv.Brush().SetStyle(bsSolid);
     Cnv.FillRect(area);
-    PaintRollGrid(CachedBmp, G);
+    PaintRollGrid(CachedBmp, G, Limit);
 
     ApplyCanvasState(Cnv, nullptr);
     std::vector<TColor> colors;
     colors.reserve(Notes.size());
     for (const TKVRollNote& note : Notes) colors.push_back(NoteColor(note));
-    PaintRollNotes(CachedBmp, Notes, colors, area);
+    PaintRollNotes(CachedBmp, Notes, colors, area, Limit);
 
     ApplyCanvasState(Cnv, nullptr);
     const std::int64_t x = G.CursorX(CurrentTime());
@@ -715,10 +912,12 @@ void TKVPianoRoll::PaintSelection(TCanvas& Cnv, const TKVPianoRollGeometry& G)
     }
 }
 
-void TKVPianoRoll::PaintIndications(TCanvas& Cnv, const TKVPianoRollGeometry& G)
+void TKVPianoRoll::PaintIndications(TCanvas& Cnv, const TKVPianoRollGeometry& G, const TRect& Limit)
 {
     for (TKVMidiEvent* note : LitNotes()) {
         const TRect r = GetNoteRect(note);
+        TRect reached;
+        if (!IntersectRect(reached, Grown(r, MarkReach), Limit)) continue;
         ApplyCanvasState(Cnv, nullptr);
         Cnv.Pen().SetColor(CursorColor);
         Cnv.Brush().SetStyle(bsClear);

@@ -51,17 +51,35 @@ protected:
 
 private:
     void PaintBoxPaint();
-    // The background, the key column, the ruler and the info strip: drawn anew, or, when the last
-    // paint in play mode drew them from the same state and only the cursor moved since (a playing
-    // song's every tick), copied from the picture that paint kept of them.
-    void PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G);
+    // The last paint in play mode drew the edges (background, key column, ruler, info strip) from
+    // the state they would be drawn from now, and kept a picture of them. Notes the state drawn now.
+    bool EdgesUnchanged(const TKVPianoRollGeometry& G);
+    // The edges drawn anew, or, when unchanged (a playing song's every tick), copied from the
+    // picture the last paint kept of them.
+    void PaintEdges(TCanvas& Cnv, const TKVPianoRollGeometry& G, bool Unchanged);
+    // Everything drawn over the edges: the notes area with its notes and cursor, the frame and the
+    // marks. Pixels written directly stay within Limit; the canvas's clipping bounds the rest.
+    void PaintLayers(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                     const TRect& Limit);
+    // Only the parts of the picture that changed are drawn, each as a paint of everything would
+    // draw it there, and only they are copied to the screen.
+    void PaintParts(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                    const std::vector<TRect>& Parts);
+    void CopyKeptEdges(const TRect& Part);
+    // Where the frames of the lit notes reach, within the paint box.
+    std::vector<TRect> LitFrames(const TKVPianoRollGeometry& G);
+    // A part the paint did not draw although the lit notes changed there is drawn by the next one.
+    void InvalidateLitChangesOutside(const std::vector<TRect>& Before, const std::vector<TRect>& After,
+                                     const std::vector<TRect>& Parts);
+    void InvalidatePart(const TRect& Part);
     void PaintKeyColumn(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintRuler(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintInfo(TCanvas& Cnv, const TKVPianoRollGeometry& G);
-    void PaintNotes(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes);
+    void PaintNotes(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
+                    const TRect& Limit);
     void PaintBand(TCanvas& Cnv);
     void PaintSelection(TCanvas& Cnv, const TKVPianoRollGeometry& G);
-    void PaintIndications(TCanvas& Cnv, const TKVPianoRollGeometry& G);
+    void PaintIndications(TCanvas& Cnv, const TKVPianoRollGeometry& G, const TRect& Limit);
     TColor NoteColor(const TKVRollNote& Note) const;
     void SyncPaintBoxSize();
 
@@ -81,15 +99,24 @@ private:
     TEdgesState FEdges;
     bool FEdgesDrawn = false;
     TBitmap FEdgesBmp;
+    // What the last paint drew that a moving cursor changes: the cursor's column (-1: none) and the
+    // frames of the lit notes.
+    std::int32_t FPaintedCursorX = -1;
+    std::vector<TRect> FPaintedLitFrames;
 };
+
+// No limit on the pixels a routine below writes.
+inline constexpr TRect RollPaintAnywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
 // The grid of the notes area: every shown lane outlined, a line every 32nd note, darker on
 // quarter notes. The lines are drawn once across all lanes.
-void PaintRollGrid(TBitmap& Bmp, const TKVPianoRollGeometry& G);
+// Only pixels within Limit are written.
+void PaintRollGrid(TBitmap& Bmp, const TKVPianoRollGeometry& G, const TRect& Limit = RollPaintAnywhere);
 // The notes in their colours, each filled where it lies inside Area and outlined with the
-// bitmap canvas's pen on the edges that Area does not cut.
+// bitmap canvas's pen on the edges that Area does not cut. Pixels are written only within Limit
+// (outlines drawn through the canvas follow its clipping).
 void PaintRollNotes(TBitmap& Bmp, const std::vector<TKVRollNote>& Notes, const std::vector<TColor>& Colors,
-                    const TRect& Area);
+                    const TRect& Area, const TRect& Limit = RollPaintAnywhere);
 // A vertical line from P1 to P2 (same x) when its x lies within Area's left and right edges,
 // both included; the exclusive-or variant draws it in XOR.
 void VerticalLine(TCanvas& Cnv, const TPoint& P1, const TPoint& P2, const TRect& Area);

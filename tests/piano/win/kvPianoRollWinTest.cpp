@@ -416,36 +416,81 @@ TEST_F(RollWindow, NotesWrittenDirectlyMatchTheDrawingRoutines)
 }
 
 // While a song plays, a paint draws the key column, the ruler and the info strip again only when
-// they changed: each picture is the one a paint of everything gives.
+// they changed, and a cursor move draws and copies to the screen only the parts it changes: each
+// picture, in the image and on the screen, is the one a paint of everything gives.
 TEST_F(RollWindow, APaintThatFollowsTheCursorDrawsWhatAPaintOfEverythingDraws)
 {
     std::vector<RollNote> notes;
     for (int i = 0; i < 64; ++i) notes.push_back({1, 60 + (i * 5) % 13, i * 240, i * 240 + 360 + (i % 3) * 120});
     Show(notes);
     roll->SetInfoText("Playing");
+    Pump();
+    const HWND box = roll->PaintBox()->Handle();
     const auto picture = [this] {
-        const std::uint8_t* bits = roll->CachedBmp.ScanLine(0);
-        return std::vector<std::uint8_t>(bits, bits + roll->CachedBmp.BytesPerLine() * roll->CachedBmp.Height());
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < roll->CachedBmp.Height(); ++y)
+            for (int x = 0; x < roll->CachedBmp.Width(); ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
     };
-    int pages = 0;
-    for (int t = 0; t <= 4400; t += 40) {
+    const auto screen = [this, box] {
+        TBitmap shot;
+        shot.SetSize(roll->CachedBmp.Width(), roll->CachedBmp.Height());
+        HDC dc = GetDC(box);
+        BitBlt(shot.Canvas().Handle(), 0, 0, shot.Width(), shot.Height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(box, dc);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x)
+                pixels.push_back(reinterpret_cast<const std::uint32_t*>(shot.ScanLine(y))[x] & 0xFFFFFF);
+        return pixels;
+    };
+    const auto firstDifference = [this](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+        if (at == static_cast<std::ptrdiff_t>(a.size())) return std::string("none");
+        const int width = roll->CachedBmp.Width();
+        return "x " + std::to_string(at % width) + ", y " + std::to_string(at / width);
+    };
+    // The share of the box that waits to be painted.
+    const auto pendingArea = [box] {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(box, region, FALSE);
+        std::vector<DWORD> data(GetRegionData(region, 0, nullptr) / sizeof(DWORD) + 1);
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        GetRegionData(region, static_cast<DWORD>(data.size() * sizeof(DWORD)), header);
+        DeleteObject(region);
+        long long area = 0;
+        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+        for (DWORD i = 0; i < header->rdh.nCount; ++i)
+            area += static_cast<long long>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+        return area;
+    };
+    const long long boxArea = static_cast<long long>(roll->PaintBox()->Width()) * roll->PaintBox()->Height();
+    int steps = 0, pages = 0, partial = 0;
+    for (int t = 0; t <= 4400; t += 40, ++steps) {
         SCOPED_TRACE("tick " + std::to_string(t));
         const std::int32_t page = roll->HorzPosition();
+        // Now and then two ticks come before a paint.
+        if (t % 200 == 0) roll->SetCurrentTime(t - 20);
         roll->SetCurrentTime(t);
+        if (roll->HorzPosition() != page) {
+            ++pages;
+        } else if (pendingArea() * 4 <= boxArea) {
+            ++partial;
+        }
         Pump();
-        if (roll->HorzPosition() != page) ++pages;
-        const std::vector<std::uint8_t> followed = picture();
+        const std::vector<std::uint32_t> followed = picture();
+        const std::vector<std::uint32_t> shown = screen();
         // Everything drawn anew: the info text changed and changed back.
         roll->SetInfoText("");
         roll->SetInfoText("Playing");
         Pump();
-        const std::vector<std::uint8_t> whole = picture();
-        const auto differs = std::mismatch(followed.begin(), followed.end(), whole.begin(), whole.end()).first - followed.begin();
-        ASSERT_EQ(differs, static_cast<std::ptrdiff_t>(followed.size()))
-            << "first differing pixel at x " << differs % roll->CachedBmp.BytesPerLine() / 4 << ", y "
-            << differs / roll->CachedBmp.BytesPerLine();
+        const std::vector<std::uint32_t> whole = picture();
+        ASSERT_EQ(firstDifference(followed, whole), "none") << "in the image";
+        ASSERT_EQ(firstDifference(shown, whole), "none") << "on the screen";
     }
     EXPECT_GT(pages, 0);
+    // Where the cursor moved within the page, only its parts were drawn.
+    EXPECT_EQ(partial, steps - pages);
     EXPECT_TRUE(errors.empty());
 }
 
