@@ -153,8 +153,8 @@ void setProgress(std::int32_t phasePercent, std::uint64_t done)
         gInstallView.setPhaseBar(*update.phaseBar);
     if (update.overallBar && gInstallView.setOverallBar)
         gInstallView.setOverallBar(*update.overallBar);
-    if (update.slide && gInstallView.showSlide)
-        gInstallView.showSlide(*update.slide);
+    if (update.slide && gInstallView.showSlide && gInstallView.showSlide(*update.slide))
+        gInstallRun.progress.slideShown(*update.slide);
     const std::int32_t duration = gSlideshowSettings.durationSeconds;
     if (images >= 1 && images <= 100 && duration > 0) {
         // At 100 % the run has lasted at least the slideshow's duration.

@@ -24,7 +24,8 @@ constexpr int kAnswerNo = 7;
 struct InstallView {
     std::function<void(std::int32_t)> setPhaseBar;
     std::function<void(std::int32_t)> setOverallBar;
-    std::function<void(std::int32_t)> showSlide;
+    // Shows slideshow image n; false when its picture cannot be read (not there yet).
+    std::function<bool(std::int32_t)> showSlide;
     // Takes the slideshow's image off the background at the end of the run.
     std::function<void()> endSlideshow;
     // Measures the slideshow's images when the run starts.

@@ -67,10 +67,15 @@ ProgressUpdate ProgressTracker::update(std::int32_t phase, std::int32_t phasePer
     if (imageCount >= 1 && imageCount <= 100) {
         const std::int32_t step = 100 / imageCount;
         const std::int32_t index = result.overall / step;
-        if (index > lastSlide_ && index < imageCount) {
-            lastSlide_ = index;
-            result.slide = index;
-        }
+        if (index > dueSlide_ && index < imageCount)
+            dueSlide_ = index;
+        if (dueSlide_ > lastSlide_)
+            result.slide = dueSlide_;
     }
     return result;
+}
+
+void ProgressTracker::slideShown(std::int32_t index)
+{
+    lastSlide_ = std::max(lastSlide_, index);
 }

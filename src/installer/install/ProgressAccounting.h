@@ -30,9 +30,12 @@ struct ProgressTotals {
 std::int32_t overallPercent(std::int32_t phase, std::uint64_t done, const ProgressTotals& totals);
 
 struct ProgressUpdate {
-    // Set when that bar or the slideshow must change.
+    // Set when that bar must change.
     std::optional<std::int32_t> phaseBar;
     std::optional<std::int32_t> overallBar;
+    // The slideshow's image that is due and not shown yet: asked for at every update until it
+    // is shown (slideShown) or a later image falls due, so that an image whose picture the run
+    // makes only after its due point (a converted JPEG) still appears.
     std::optional<std::int32_t> slide;
     // The overall percentage shown now.
     std::int32_t overall = 0;
@@ -44,10 +47,14 @@ public:
     ProgressUpdate update(std::int32_t phase, std::int32_t phasePercent, std::uint64_t done,
                           const ProgressTotals& totals, std::int32_t imageCount);
     std::int32_t overallShown() const { return overallMax_ < 0 ? 0 : overallMax_; }
+    // The image an update asked for is on the background: it is not asked for again.
+    void slideShown(std::int32_t index);
 
 private:
     std::int32_t lastPhase_ = -1;
     std::int32_t phaseMax_ = -1;
     std::int32_t overallMax_ = -1;
+    // Both only grow: the latest image the progress has reached, and the latest one shown.
+    std::int32_t dueSlide_ = -1;
     std::int32_t lastSlide_ = -1;
 };

@@ -360,11 +360,13 @@ TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
     const Bytes jpeg = bytesIn(picture);
     const fs::path log = folder_ / "music.log";
 
-    // The slide made from the JPEG is due once the run is half done: the JPEG's conversion, which
-    // the run weighs twenty times its bytes, is most of the run only beside small other files.
+    // The slide made from the JPEG falls due while its picture is being made: the image library
+    // reports half its work before it writes the BMP, and the other files are large enough that
+    // the run is then past half, where the second of two slides is due.
     nlohmann::json d = description();
     d["files"].erase(3);
     d["files"].erase(2);
+    d["files"][0]["hex"] = hexOf(Bytes(20000, 'x'));
     constexpr std::uint32_t kJpegToBmp = 0x4;
     d["toc"]["settings"]["packageOptions"] = kJpegToBmp;
     d["files"].push_back({{"name", "<InstallDir>\\Dia 2.jpg"}, {"hex", hexOf(jpeg)}});
@@ -374,42 +376,53 @@ TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
     d["slideshow"] = {utf8(firstSlide), "<InstallDir>\\Dia 2.BMP"};
     nlohmann::json& settings = d["toc"]["settings"];
     settings["backgroundDrawn"] = 1u;
-    // In the upper left corner, away from the page; each slide stays for several seconds.
+    // In the upper left corner, away from the page.
     settings["slideshowArea"] = 1u;
     settings["slideshowAlignment"] = 1u;
     settings["slideshowOffsetX"] = 40u;
     settings["slideshowOffsetY"] = 120u;
-    // The run is paced to last the slideshow's duration: the second slide, due at half the run,
-    // stays until then unless the run itself took longer than that to get there. A long duration
-    // leaves a loaded machine room before the slide falls due.
-    settings["slideshowDuration"] = 24u;
     settings["uninstallerName"] = "<InstallDir>\\uninst \xE2\x99\xAA.exe";
     d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
     d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", languageLines()}}};
     d["templates"] = walkPages();
     const std::wstring setup = writeSetup(d);
 
+    // The image library stand-in stops where the test looks: once the slide is due but its
+    // picture not yet written, and once the picture is written.
+    const fs::path holds = folder_ / "holds";
+    fs::create_directories(holds);
+    const auto waitForStop = [&](const wchar_t* stop) {
+        for (int wait = 0; wait < 1200 && !fs::exists(holds / (std::wstring(stop) + L".held")); ++wait)
+            Sleep(50);
+        return fs::exists(holds / (std::wstring(stop) + L".held"));
+    };
+    const auto goOn = [&](const wchar_t* stop) { std::ofstream(holds / (std::wstring(stop) + L".go")).put('\n'); };
     SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", log.wstring().c_str());
-    bool firstShown = false, secondShown = false;
+    SetEnvironmentVariableW(L"KV_IMAGE_STANDIN_HOLD", holds.wstring().c_str());
+    bool firstStaysWhileDue = false, secondShown = false;
     const WizardWalk walk = walkWizard(setup, L"", temp.wstring(), [&](const PageSeen& seen, std::size_t) {
         if (seen.caption != L"Installing")
             return kNext;
-        // Each slide stays for half the slideshow's duration at the least; the run ends after it.
-        for (int look = 0; look < 1200 && !secondShown && IsWindow(seen.window); ++look) {
-            firstShown = firstShown || screenShows(kFirstSlide);
-            secondShown = firstShown && screenShows(kSecondSlide);
-            if (firstShown && look % 20 == 0)
-                saveScreenshot(L"names-slideshow");
-            Sleep(50);
+        if (waitForStop(L"unwritten")) {
+            firstStaysWhileDue = screenShows(kFirstSlide) && !screenShows(kSecondSlide);
+            saveScreenshot(L"names-slide-due");
         }
+        goOn(L"unwritten");
+        if (waitForStop(L"written")) {
+            secondShown = screenShows(kSecondSlide);
+            saveScreenshot(L"names-slide-written");
+        }
+        goOn(L"written");
         return 0;
     }, [](const BoxSeen&) { return IDOK; });
+    SetEnvironmentVariableW(L"KV_IMAGE_STANDIN_HOLD", nullptr);
     SetEnvironmentVariableW(L"KV_MUSIC_STANDIN_LOG", nullptr);
     ASSERT_TRUE(walk.finished);
     EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
     EXPECT_TRUE(walk.boxes.empty()) << describeWalk(walk);
-    EXPECT_TRUE(firstShown) << "the 8-bit slide from the folder beside the setup was drawn";
-    EXPECT_TRUE(secondShown) << "the slide made from the JPEG was drawn after it";
+    EXPECT_TRUE(firstStaysWhileDue) << "the 8-bit slide from the folder beside the setup stays while the next is due "
+                                       "and its picture not yet made";
+    EXPECT_TRUE(secondShown) << "the slide made from the JPEG was drawn once its picture was there";
     const Bytes played = bytesIn(log);
     EXPECT_EQ(std::string(played.begin(), played.end()),
               "MP3Init(0) MP3SetPriority(0) MP3SetDevice(0) [KVMUSIC!] MP3Open(0) MP3Play(0) MP3DeInit(0) ");

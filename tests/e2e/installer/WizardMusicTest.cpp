@@ -53,7 +53,7 @@ std::string utf8Of(const fs::path& path)
 
 class WizardMusic : public InstallerTestFolder, public ::testing::WithParamInterface<MusicCase> {
 protected:
-    WizardMusic() : InstallerTestFolder("dravell_music_") {}
+    WizardMusic() : InstallerTestFolder("dravell_music_", SetupWindows::Unmanaged) {}
 };
 
 TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in the conversion until the test leaves.
 class LeavingDuringConversion : public InstallerTestFolder, public ::testing::WithParamInterface<bool> {
 protected:
-    LeavingDuringConversion() : InstallerTestFolder("dravell_convert_") {}
+    LeavingDuringConversion() : InstallerTestFolder("dravell_convert_", SetupWindows::Unmanaged) {}
 };
 
 TEST_P(LeavingDuringConversion, StopsTheDecoderAndLeavesNoWav)

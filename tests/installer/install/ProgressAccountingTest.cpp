@@ -1,8 +1,11 @@
 // The two bars of the installation: their percentages by phase, the phase bar restarting per
-// phase, neither moving back, neither passing its end, and the slideshow's images.
+// phase, neither moving back, neither passing its end, and the slideshow's images, of which one
+// that falls due before its picture is there is shown when the picture comes.
 #include "installer/install/ProgressAccounting.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(ProgressAccounting, PhasesShareTheBarByWeightedBytes)
 {
@@ -67,10 +70,48 @@ TEST(ProgressAccounting, FourSlidesAppearAtEachQuarterAndNoneAtTheEnd)
     std::vector<std::int32_t> shown;
     for (std::uint64_t done : {0, 10, 25, 27, 60, 79, 95}) {
         const auto u = tracker.update(kPhaseFiles, 0, done * 100 / 95, totals, 4);
-        if (u.slide)
+        if (u.slide) {
             shown.push_back(*u.slide);
+            tracker.slideShown(*u.slide);
+        }
     }
     const auto end = tracker.update(9, 100, 0, totals, 4);
     EXPECT_FALSE(end.slide);
     EXPECT_EQ(shown, (std::vector<std::int32_t>{0, 1, 2, 3}));
+}
+
+namespace {
+
+// Three slides, due at 0, 33 and 66 % (the overall percentage is done × 95 / 100 here): at each
+// update the slide asked for, and whether its picture was there to be shown.
+struct SlideStep {
+    std::uint64_t done;
+    std::int32_t asked; // -1: none
+    bool pictureThere;
+};
+
+void expectSlidesAsked(const std::vector<SlideStep>& steps)
+{
+    ProgressTracker tracker;
+    ProgressTotals totals;
+    totals.other = 100;
+    for (const SlideStep& s : steps) {
+        const auto u = tracker.update(kPhaseFiles, 0, s.done, totals, 3);
+        EXPECT_EQ(u.slide.value_or(-1), s.asked) << "done " << s.done;
+        if (u.slide && s.pictureThere)
+            tracker.slideShown(*u.slide);
+    }
+    EXPECT_FALSE(tracker.update(kPhaseFinished, 100, 0, totals, 3).slide);
+}
+
+} // namespace
+
+TEST(ProgressAccounting, ASlideDueBeforeItsPictureIsThereIsAskedForUntilItIsShown)
+{
+    expectSlidesAsked({{0, 0, true}, {40, 1, false}, {45, 1, false}, {45, 1, true}, {60, -1, true}, {70, 2, true}, {100, -1, true}});
+}
+
+TEST(ProgressAccounting, ASlideWhosePictureIsNotThereWhenTheNextFallsDueIsSkipped)
+{
+    expectSlidesAsked({{0, 0, true}, {40, 1, false}, {70, 2, false}, {75, 2, true}, {80, -1, true}});
 }

@@ -407,21 +407,23 @@ std::int32_t saveSlideshowArea()
     return 1;
 }
 
-void showSlideshowImage(std::int32_t n)
+bool showSlideshowImage(std::int32_t n)
 {
     if (n < 0 || static_cast<std::size_t>(n) >= gPackageToc.slideshowPaths.size() || !screenDc())
-        return;
+        return false;
     ByteString path = slideshowPath(static_cast<std::size_t>(n));
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile(path.cStr(), bytes))
-        return;
+        return false;
+    // A picture still being written (an image library makes its file before it fills it) is
+    // left alone, and so is the image shown before it, until it can be read whole.
+    BmpImage image;
+    if (readBmp(bytes.data(), bytes.size(), image) != kBmpRead)
+        return false;
     restoreSlideshowArea();
     // Shown once: the file goes, but only when this installation put it there.
     if (gInstallRun.createdFiles.count(path.cStr()))
         forceDelete(path.cStr());
-    BmpImage image;
-    if (readBmp(bytes.data(), bytes.size(), image) != kBmpRead)
-        return;
     const SlideshowSettings& s = gSlideshowSettings;
     const SlideshowLayout layout{s.area, s.alignment, s.offsetX, s.offsetY, s.largestWidth, s.largestHeight};
     const PixelRect place = slideshowImagePlace(layout, areaWidth(), areaHeight(), image.info.width, imageHeight(image));
@@ -429,9 +431,10 @@ void showSlideshowImage(std::int32_t n)
     gBackground.y = place.y;
     gBackground.width = place.width;
     gBackground.height = place.height;
-    if (saveSlideshowArea() != 1)
-        return;
-    drawImage(screenDc(), image, place);
+    // The picture was read: whether or not it can be drawn, it is not asked for again.
+    if (saveSlideshowArea() == 1)
+        drawImage(screenDc(), image, place);
+    return true;
 }
 
 void measureSlideshow()
@@ -459,12 +462,14 @@ void attachSlideshow(HWND window)
 {
     gInstallView.measureSlideshow = [] { measureSlideshow(); };
     gInstallView.showSlide = [window](std::int32_t n) {
-        showSlideshowImage(n);
+        if (!showSlideshowImage(n))
+            return false;
         HDC dc = GetDC(window);
         if (dc) {
             copyBackgroundTo(dc);
             ReleaseDC(window, dc);
         }
+        return true;
     };
     gInstallView.endSlideshow = [window] { finishSlideshow(window); };
 }

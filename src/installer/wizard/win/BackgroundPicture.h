@@ -20,8 +20,9 @@ bool drawBackground(HWND window);
 bool copyBackgroundTo(HDC target);
 
 // Shows slideshow image n on the picture; the caller copies the picture to the window. Each image
-// file is shown once: a file this installation created is deleted after reading.
-void showSlideshowImage(std::int32_t n);
+// file is shown once: a file this installation created is deleted after reading. False when the
+// file cannot be read as a whole picture (the image shown before stays).
+bool showSlideshowImage(std::int32_t n);
 // Puts the saved background back under the current slideshow image and forgets it.
 void restoreSlideshowArea();
 // 1, or -1, -2, -3 when no memory DC, bitmap or selection could be made.

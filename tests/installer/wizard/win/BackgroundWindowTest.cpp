@@ -1,6 +1,7 @@
 // The background window's picture checked by its pixels: the gradient's split and ends, a page
 // image anchored from the right, a tiled and a transparent page image, and a slideshow of three
-// images that advances with the progress and holds each update to its minimum time.
+// images that advances with the progress and holds each update to its minimum time; a slide
+// whose picture comes only after it fell due is shown when it comes.
 #include "installer/install/InstallEngine.h"
 #include "installer/install/ForwardingFileSystem.h"
 #include "installer/install/InstallFileSystem.h"
@@ -350,6 +351,70 @@ TEST_F(BackgroundWindowTest, SlidesInAFolderOfNoCodePageAreMeasuredAndShown)
     for (const std::string& slide : slides)
         DeleteFileW(wideOfUtf8(slide).c_str());
     RemoveDirectoryW(wideOfUtf8(folder).c_str());
+}
+
+// A slide whose picture the run makes only after the slide fell due (an image library writing the
+// BMP of a JPEG: first an empty file, then the picture) appears once its picture is there; until
+// then the slide before it stays.
+TEST_F(BackgroundWindowTest, ASlideWhosePictureComesAfterItFellDueIsShownWhenItComes)
+{
+    constexpr COLORREF kFirst = RGB(255, 0, 0);
+    constexpr COLORREF kLate = RGB(0, 255, 0);
+    const std::string paths[] = {tempPath("first.bmp"), tempPath("late.bmp")};
+    writeBmp(paths[0], 40, 30, [&](int, int) { return kFirst; });
+    DeleteFileA(paths[1].c_str());
+    const auto savedPaths = gPackageToc.slideshowPaths;
+    const SlideshowSettings savedSlideshow = gSlideshowSettings;
+    const std::uint64_t savedOther = gPackageToc.otherBytes;
+    const InstallView savedView = gInstallView;
+    gPackageToc.slideshowPaths = {ByteString(paths[0].c_str()), ByteString(paths[1].c_str())};
+    gSlideshowSettings = SlideshowSettings{};
+    gSlideshowSettings.area = 1;
+    gSlideshowSettings.alignment = 1;
+    gPackageToc.otherBytes = 100;
+    gInstallView = InstallView{};
+
+    ASSERT_TRUE(drawBackground(window_));
+    attachSlideshow(window_);
+    gInstallRun = InstallRunState();
+    gInstallRun.phase = kPhaseFiles;
+    gInstallView.measureSlideshow();
+
+    // What becomes of the second slide's picture before each progress update. The overall
+    // percentage is done × 95 / 100: the second slide falls due at 57 %.
+    enum class Before { Nothing, EmptyFileMade, PictureWritten };
+    struct Step {
+        std::uint64_t done;
+        Before before;
+        COLORREF shown;
+    };
+    const Step steps[] = {
+        {0, Before::Nothing, kFirst},
+        {60, Before::Nothing, kFirst},
+        {65, Before::EmptyFileMade, kFirst},
+        {70, Before::PictureWritten, kLate},
+        {100, Before::Nothing, kLate},
+    };
+    for (const Step& s : steps) {
+        if (s.before == Before::EmptyFileMade)
+            std::fclose(std::fopen(paths[1].c_str(), "wb"));
+        if (s.before == Before::PictureWritten)
+            writeBmp(paths[1], 40, 30, [&](int, int) { return kLate; });
+        setProgress(0, s.done);
+        EXPECT_EQ(pixel(0, 0), s.shown) << s.done;
+        EXPECT_EQ(pixel(39, 29), s.shown) << s.done;
+    }
+    EXPECT_TRUE(fileExists(paths[1])) << "the run did not make the picture: it stays";
+    finishSlideshow(window_);
+    EXPECT_EQ(pixel(0, 0), pixel(200, 0));
+
+    gInstallView = savedView;
+    gPackageToc.otherBytes = savedOther;
+    gPackageToc.slideshowPaths = savedPaths;
+    gSlideshowSettings = savedSlideshow;
+    gInstallRun = InstallRunState();
+    for (const std::string& path : paths)
+        DeleteFileA(path.c_str());
 }
 
 } // namespace
