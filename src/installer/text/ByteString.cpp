@@ -269,19 +269,24 @@ void ByteString::replaceChar(std::uint8_t from, std::uint8_t to, std::uint32_t p
 
 bool ByteString::matchesAt(const ByteString& pattern, std::uint32_t pos, int caseFlag) const
 {
+    return matchesAt(pattern.block_.data(), pattern.length_, pos, caseFlag);
+}
+
+bool ByteString::matchesAt(const std::uint8_t* pattern, std::uint32_t count, std::uint32_t pos, int caseFlag) const
+{
     const std::uint8_t* p = block_.data() + pos;
-    const std::uint8_t* q = pattern.block_.data();
-    for (std::uint32_t i = 0; i < pattern.length_; ++i)
-        if (!bytesEqual(p[i], q[i], caseFlag))
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!bytesEqual(p[i], pattern[i], caseFlag))
             return false;
     return true;
 }
 
 void ByteString::replace(const char* text, const char* newText, std::uint32_t pos, std::uint32_t n, int caseFlag)
 {
-    const ByteString pattern(text);
-    if (pattern.empty())
+    // Most texts hold none of the names replaced in them: those cost no copies.
+    if (textLength(text) == 0 || find(text, pos, caseFlag) < 0)
         return; // an empty text would match everywhere and never end
+    const ByteString pattern(text);
     const ByteString replacement(newText);
     std::uint32_t done = 0;
     std::int32_t found;
@@ -306,7 +311,7 @@ bool ByteString::equals(const ByteString& other, int caseFlag) const
 
 bool ByteString::equalsCStr(const char* text, int caseFlag) const
 {
-    return text && equals(ByteString(text), caseFlag);
+    return text && length_ == textLength(text) && matchesAt(reinterpret_cast<const std::uint8_t*>(text), length_, 0, caseFlag);
 }
 
 bool ByteString::startsWith(const char* text) const
@@ -328,24 +333,25 @@ std::int32_t ByteString::findChar(std::uint8_t byte, std::uint32_t pos) const
 
 std::int32_t ByteString::find(const char* text, std::uint32_t pos, int caseFlag) const
 {
-    const ByteString pattern(text);
-    if (pattern.empty() || pos >= length_ || pattern.length() > length_ - pos)
+    const auto* pattern = reinterpret_cast<const std::uint8_t*>(text);
+    const std::uint32_t n = textLength(text);
+    if (n == 0 || pos >= length_ || n > length_ - pos)
         return -1;
-    for (std::uint32_t i = pos; i + pattern.length() <= length_; ++i)
-        if (matchesAt(pattern, i, caseFlag))
+    for (std::uint32_t i = pos; i + n <= length_; ++i)
+        if (matchesAt(pattern, n, i, caseFlag))
             return static_cast<std::int32_t>(i);
     return -1;
 }
 
 std::int32_t ByteString::findLast(const char* text, std::uint32_t pos, int caseFlag) const
 {
-    const ByteString pattern(text);
-    const std::uint32_t n = pattern.length();
+    const auto* pattern = reinterpret_cast<const std::uint8_t*>(text);
+    const std::uint32_t n = textLength(text);
     if (n == 0 || n > length_ || pos >= length_ || n > length_ - pos)
         return -1;
     std::uint32_t i = pos == 0 ? length_ - n : pos;
     for (;; --i) {
-        if (matchesAt(pattern, i, caseFlag))
+        if (matchesAt(pattern, n, i, caseFlag))
             return static_cast<std::int32_t>(i);
         if (i == 0)
             return -1;

@@ -111,6 +111,7 @@ private:
     void setLength(std::uint32_t newLength);
     void insertBytes(const std::uint8_t* bytes, std::uint32_t count, std::uint32_t pos);
     bool matchesAt(const ByteString& pattern, std::uint32_t pos, int caseFlag) const;
+    bool matchesAt(const std::uint8_t* pattern, std::uint32_t count, std::uint32_t pos, int caseFlag) const;
     void scrambleWithKey(std::uint8_t step, std::uint8_t start);
 
     MovableBlock block_;
