@@ -40,10 +40,21 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-// Asks the control itself: GetWindowText on another process's window gives only the text the
-// system keeps, which is not an edit control's content.
+bool isClass(HWND window, const wchar_t* name)
+{
+    return lstrcmpiW(className(window).c_str(), name) == 0;
+}
+
+// A static's or a button's text is the one the system keeps, read without a message to the
+// installer. Only a control that keeps its text itself (an edit field, a list) is asked. A page
+// that leaves by itself (the installation page) is read while it goes: under Wine, a question
+// about a window that is destroyed before its program takes the question from its queue is
+// answered from the asking program's buffer address in the installer's memory, and where nothing
+// is mapped there the 32-bit installer dies ("wine client error: partial write").
 std::wstring controlText(HWND window)
 {
+    if (isClass(window, L"Static") || isClass(window, L"Button"))
+        return windowText(window);
     std::wstring text(8192, L'\0');
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
@@ -88,11 +99,15 @@ BOOL CALLBACK collectItem(HWND child, LPARAM data) noexcept
     page->items[id] = controlText(child);
     page->visible[id] = IsWindowVisible(child) != FALSE;
     page->enabled[id] = IsWindowEnabled(child) != FALSE;
+    // Only buttons have a check state.
     DWORD_PTR state = 0;
-    SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    if (isClass(child, L"Button"))
+        SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
     page->checked[id] = state == BST_CHECKED;
     return TRUE;
 }
+
+} // namespace
 
 PageSeen readPage(HWND window)
 {
@@ -102,6 +117,8 @@ PageSeen readPage(HWND window)
     EnumChildWindows(window, collectItem, reinterpret_cast<LPARAM>(&page));
     return page;
 }
+
+namespace {
 
 bool samePage(const PageSeen& a, const PageSeen& b)
 {

@@ -44,6 +44,9 @@ struct WizardWalk {
     std::vector<BoxSeen> boxes;
 };
 
+// A page window's caption and its child windows' texts and states as they stand now.
+PageSeen readPage(HWND window);
+
 // What a walk saw, for a failure message: the page captions and the boxes' texts, in order.
 std::string describeWalk(const WizardWalk& walk);
 
