@@ -3,6 +3,7 @@
 #include "installer/install/InstallName.h"
 #include "installer/install/InstallRun.h"
 #include "installer/system/win/CriticalErrorBoxes.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/SystemPaths.h"
 #include "installer/text/win/WideName.h"
 #include "installer/variables/TextExpansion.h"
@@ -43,11 +44,11 @@ private:
 
 class OleSession {
 public:
-    OleSession() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+    OleSession() : ok_(SUCCEEDED(onDemand::OleInitialize(nullptr))) {}
     ~OleSession()
     {
         if (ok_)
-            OleUninitialize();
+            onDemand::OleUninitialize();
     }
     OleSession(const OleSession&) = delete;
     OleSession& operator=(const OleSession&) = delete;
@@ -68,9 +69,9 @@ bool registerTypeLibrary(const std::string& path)
     CriticalErrorBoxesSuppressed suppressed;
     WideName widePath(path);
     ITypeLib* library = nullptr;
-    if (FAILED(LoadTypeLib(widePath, &library)) || !library)
+    if (FAILED(onDemand::LoadTypeLib(widePath, &library)) || !library)
         return false;
-    const bool registered = SUCCEEDED(RegisterTypeLib(library, widePath.data(), nullptr));
+    const bool registered = SUCCEEDED(onDemand::RegisterTypeLib(library, widePath.data(), nullptr));
     library->Release();
     return registered;
 }

@@ -2,6 +2,7 @@
 
 #include "installer/sysinfo/DirectXLadder.h"
 #include "installer/system/win/ComRef.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/SystemPaths.h"
 #include "installer/system/win/VersionResource.h"
 #include "installer/text/win/WideName.h"
@@ -83,11 +84,11 @@ public:
     bool directMusicObject() override
     {
         ComRef<IUnknown> music;
-        const HRESULT initialised = CoInitialize(nullptr);
-        const bool made = SUCCEEDED(CoCreateInstance(kDirectMusicClass, nullptr, CLSCTX_INPROC_SERVER, kDirectMusicInterface, music.out()));
+        const HRESULT initialised = onDemand::CoInitialize(nullptr);
+        const bool made = SUCCEEDED(onDemand::CoCreateInstance(kDirectMusicClass, nullptr, CLSCTX_INPROC_SERVER, kDirectMusicInterface, music.out()));
         music.reset();
         if (SUCCEEDED(initialised))
-            CoUninitialize();
+            onDemand::CoUninitialize();
         return made;
     }
     std::optional<FileVersion> systemFileVersion(const char* name) override

@@ -8,6 +8,7 @@
 #include "installer/system/RegistryView.h"
 #include "installer/system/win/ComRef.h"
 #include "installer/system/win/GuardedCall.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/Registry.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/WideName.h"
@@ -269,11 +270,11 @@ SystemFacts systemFacts(HWND listBox)
     f.javaVersion = [] { return detectJava(); };
     f.dotNet = [] { return detectDotNet(nullptr); };
     f.displayModes = &displayModes;
-    f.soundOutput = [] { return waveOutGetNumDevs() > 0; };
-    f.midiOutput = [] { return midiOutGetNumDevs() > 0; };
+    f.soundOutput = [] { return onDemand::waveOutGetNumDevs() > 0; };
+    f.midiOutput = [] { return onDemand::midiOutGetNumDevs() > 0; };
     f.joystick = [] {
         JOYINFO info{};
-        return joyGetPos(JOYSTICKID1, &info) == JOYERR_NOERROR;
+        return onDemand::joyGetPos(JOYSTICKID1, &info) == JOYERR_NOERROR;
     };
     f.computer = &computer;
     f.installedProducts = &installedProducts;

@@ -1,4 +1,5 @@
 #include "installer/system/win/ComApartment.h"
+#include "installer/system/win/OnDemandImports.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -12,7 +13,7 @@ void enterComApartment()
     if (entered)
         return;
     // S_FALSE (already entered on this thread) is left again as well.
-    entered = SUCCEEDED(CoInitialize(nullptr));
+    entered = SUCCEEDED(onDemand::CoInitialize(nullptr));
 }
 
 void leaveComApartment()
@@ -20,5 +21,5 @@ void leaveComApartment()
     if (!entered)
         return;
     entered = false;
-    CoUninitialize();
+    onDemand::CoUninitialize();
 }

@@ -3,6 +3,7 @@
 #include "installer/system/win/ComApartment.h"
 #include "installer/system/win/ComRef.h"
 #include "installer/system/win/CriticalErrorBoxes.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/text/CStrings.h"
 #include "installer/text/win/WideName.h"
 
@@ -18,7 +19,7 @@ bool createShortcut(const char* target, const char* linkPath, const char* descri
     enterComApartment();
     CriticalErrorBoxesSuppressed suppressed;
     ComRef<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
+    if (FAILED(onDemand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
         return false;
     ComRef<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.out())))

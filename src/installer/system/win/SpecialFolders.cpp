@@ -1,6 +1,7 @@
 #include "installer/system/win/SpecialFolders.h"
 
 #include "installer/system/RegistryView.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/Registry.h"
 #include "installer/text/win/WideName.h"
 
@@ -43,7 +44,7 @@ bool readShellFolderValue(const ShellFolderValue& entry, char* buffer)
 
 class ItemList {
 public:
-    ~ItemList() { CoTaskMemFree(list_); }
+    ~ItemList() { onDemand::CoTaskMemFree(list_); }
     LPITEMIDLIST* out() { return &list_; }
     LPITEMIDLIST get() const { return list_; }
 

@@ -2,6 +2,7 @@
 
 #include "installer/system/DriveRoot.h"
 #include "installer/system/FreeSpace.h"
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/text/CStrings.h"
 #include "installer/text/win/WideName.h"
 
@@ -66,5 +67,5 @@ void browseForFolder(HWND owner, const char* title, char* outPath, std::uint32_t
     wchar_t path[MAX_PATH] = {};
     if (SHGetPathFromIDListW(chosen, path))
         copyName(utf8FromWide(path), outPath, MAX_PATH);
-    CoTaskMemFree(chosen);
+    onDemand::CoTaskMemFree(chosen);
 }

@@ -1,0 +1,111 @@
+#include "installer/system/win/OnDemandImports.h"
+
+#include "installer/memory/FatalError.h"
+#include "installer/text/ByteString.h"
+
+namespace {
+
+struct SystemLibrary {
+    const wchar_t* file;
+    const char* name;
+};
+
+constexpr SystemLibrary kOle32{L"ole32.dll", "ole32.dll"};
+constexpr SystemLibrary kOleAut32{L"oleaut32.dll", "oleaut32.dll"};
+constexpr SystemLibrary kWinmm{L"winmm.dll", "winmm.dll"};
+
+[[noreturn]] void missingFunction(const SystemLibrary& library, const char* function)
+{
+    ByteString text;
+    text.format("The installer cannot use the system library %s: its function %s cannot be found.", library.name,
+                function);
+    fatalError(text.cStr());
+}
+
+// The library stays loaded for the rest of the process. Each function is bound once, by the
+// first thread that calls it (the statics below are initialised under the compiler's lock).
+// Function is the type the system headers declare (calling convention included).
+template <typename Function>
+Function bind(const SystemLibrary& library, const char* function)
+{
+    const HMODULE module = LoadLibraryW(library.file);
+    const FARPROC address = module ? GetProcAddress(module, function) : nullptr;
+    if (!address)
+        missingFunction(library, function);
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
+
+} // namespace
+
+namespace onDemand {
+
+HRESULT CoInitialize(void* reserved)
+{
+    static const auto bound = bind<decltype(&::CoInitialize)>(kOle32, "CoInitialize");
+    return bound(reserved);
+}
+
+void CoUninitialize()
+{
+    static const auto bound = bind<decltype(&::CoUninitialize)>(kOle32, "CoUninitialize");
+    bound();
+}
+
+HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID interfaceId, void** object)
+{
+    static const auto bound = bind<decltype(&::CoCreateInstance)>(kOle32, "CoCreateInstance");
+    return bound(classId, outer, context, interfaceId, object);
+}
+
+void CoTaskMemFree(void* block)
+{
+    if (!block)
+        return;
+    static const auto bound = bind<decltype(&::CoTaskMemFree)>(kOle32, "CoTaskMemFree");
+    bound(block);
+}
+
+HRESULT OleInitialize(void* reserved)
+{
+    static const auto bound = bind<decltype(&::OleInitialize)>(kOle32, "OleInitialize");
+    return bound(reserved);
+}
+
+void OleUninitialize()
+{
+    static const auto bound = bind<decltype(&::OleUninitialize)>(kOle32, "OleUninitialize");
+    bound();
+}
+
+HRESULT LoadTypeLib(const wchar_t* path, ITypeLib** library)
+{
+    static const auto bound = bind<decltype(&::LoadTypeLib)>(kOleAut32, "LoadTypeLib");
+    return bound(path, library);
+}
+
+HRESULT RegisterTypeLib(ITypeLib* library, const wchar_t* path, const wchar_t* helpFolder)
+{
+    static const auto bound = bind<decltype(&::RegisterTypeLib)>(kOleAut32, "RegisterTypeLib");
+    // The system's declaration takes the texts as writable.
+    return bound(library, const_cast<wchar_t*>(path), const_cast<wchar_t*>(helpFolder));
+}
+
+UINT waveOutGetNumDevs()
+{
+    static const auto bound = bind<decltype(&::waveOutGetNumDevs)>(kWinmm, "waveOutGetNumDevs");
+    return bound();
+}
+
+UINT midiOutGetNumDevs()
+{
+    static const auto bound = bind<decltype(&::midiOutGetNumDevs)>(kWinmm, "midiOutGetNumDevs");
+    return bound();
+}
+
+MMRESULT joyGetPos(UINT joystick, JOYINFO* info)
+{
+    static const auto bound = bind<decltype(&::joyGetPos)>(kWinmm, "joyGetPos");
+    return bound(joystick, info);
+}
+
+} // namespace onDemand
