@@ -104,12 +104,15 @@ int parseFileRecord(const PackageSource& file, std::uint64_t position, std::int3
     const std::uint32_t osFlags = le32(fixed.data() + 60);
     if (osFlags != 0 && !readCondition(reader, osFlags, read.condition, conditionBytes))
         return kFileRecordDamaged;
-    if (!reader.readBytes(read.nameLength, read.name) || !reader.canHold(read.volumeCount, 4))
+    // The name and the end offsets that follow it, in one read.
+    const std::uint64_t tailSize = std::uint64_t{read.nameLength} + 4ull * read.volumeCount;
+    ByteString nameAndEnds;
+    if (tailSize > 0xFFFFFFFFu || !reader.readBytes(static_cast<std::uint32_t>(tailSize), nameAndEnds))
         return kFileRecordDamaged;
+    read.name = ByteString(nameAndEnds.data(), read.nameLength);
     read.endOffsets.resize(read.volumeCount);
-    for (auto& end : read.endOffsets)
-        if (!reader.readLE32(end))
-            return kFileRecordDamaged;
+    for (std::uint32_t i = 0; i < read.volumeCount; ++i)
+        read.endOffsets[i] = le32(nameAndEnds.data() + read.nameLength + 4 * i);
 
     const std::uint64_t memberStart = position + kFileRecordSize + conditionBytes + read.nameLength +
                                       4ull * read.volumeCount;

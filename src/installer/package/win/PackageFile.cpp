@@ -17,17 +17,29 @@ public:
 protected:
     bool readInside(std::uint64_t offset, void* buffer, std::uint32_t count) const override
     {
-        LARGE_INTEGER position{};
-        position.QuadPart = static_cast<LONGLONG>(offset);
-        if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN))
-            return false;
+        // The package is mostly read front to back: a read that goes on where the last one
+        // ended needs no seek.
+        if (offset != position_) {
+            LARGE_INTEGER position{};
+            position.QuadPart = static_cast<LONGLONG>(offset);
+            if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN)) {
+                position_ = kPositionUnknown;
+                return false;
+            }
+        }
         DWORD got = 0;
-        return ReadFile(handle_, buffer, count, &got, nullptr) && got == count;
+        const bool read = ReadFile(handle_, buffer, count, &got, nullptr) && got == count;
+        position_ = read ? offset + count : kPositionUnknown;
+        return read;
     }
 
 private:
+    static constexpr std::uint64_t kPositionUnknown = ~std::uint64_t{0};
+
     HANDLE handle_;
     std::uint64_t size_;
+    // Where the file pointer stands after the last read.
+    mutable std::uint64_t position_ = 0;
 };
 
 } // namespace
