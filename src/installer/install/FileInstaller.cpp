@@ -240,16 +240,33 @@ bool probeWriteAccess(const std::string& folder)
     return false;
 }
 
-void applyFileAttributes(const std::string& path, const FileRecord& record, std::uint32_t flags, std::uint32_t fileFlags)
+// A file installed without an open file at hand (an empty one, a copy of a file beside the
+// package), reached by its name for the attribute step.
+class NamedFile {
+public:
+    explicit NamedFile(const std::string& path) : path_(path) {}
+    bool setTimes(const std::uint64_t* creation, const std::uint64_t* lastWrite)
+    {
+        return installFileSystem().setTimes(path_, creation, lastWrite);
+    }
+    std::optional<std::uint32_t> attributes() { return installFileSystem().attributes(path_); }
+    bool setAttributes(std::uint32_t attributes) { return installFileSystem().setAttributes(path_, attributes); }
+
+private:
+    const std::string& path_;
+};
+
+// File is an OutputFile still open from writing it, or a NamedFile.
+template <class File>
+void applyFileAttributes(File& file, const FileRecord& record, std::uint32_t flags, std::uint32_t fileFlags)
 {
-    InstallFileSystem& fs = installFileSystem();
     const std::uint64_t* creation = (flags & kFileSetCreationTime) ? &record.creationTime : nullptr;
     const std::uint64_t* lastWrite = (flags & kFileSetLastWriteTime) ? &record.lastWriteTime : nullptr;
     if (creation || lastWrite)
-        fs.setTimes(path, creation, lastWrite);
+        file.setTimes(creation, lastWrite);
     if ((flags & kFileBesidePackage) && (flags & kFileKeepAttributes))
         return;
-    const auto current = fs.attributes(path);
+    const auto current = file.attributes();
     if (!current)
         return;
     std::uint32_t attributes = *current & ~(kAttributeReadOnly | kAttributeHidden | kAttributeArchive | kAttributeNormal);
@@ -261,7 +278,7 @@ void applyFileAttributes(const std::string& path, const FileRecord& record, std:
         attributes |= kAttributeArchive;
     const std::uint32_t wanted = attributes == 0 ? kAttributeNormal : attributes;
     if (wanted != *current)
-        fs.setAttributes(path, wanted);
+        file.setAttributes(wanted);
 }
 
 std::string damagedBesideRecordText()
@@ -329,17 +346,26 @@ bool copyBesideFile(const std::string& source, const std::string& target)
     return true;
 }
 
-bool writeMember(const FileRecord& record, std::uint32_t flags, std::uint64_t dataOffset, const std::string& source,
-                 const std::string& path)
+// Writes the record's data to path and gives the file its times and attributes; a member of
+// the package gets them through the file still open from writing it.
+bool writeMember(const FileRecord& record, std::uint32_t flags, std::uint32_t fileFlags, std::uint64_t dataOffset,
+                 const std::string& source, const std::string& path)
 {
+    const auto stamp = [&](auto& file) { applyFileAttributes(file, record, flags, fileFlags); };
+    const auto stampByName = [&] {
+        NamedFile file(path);
+        stamp(file);
+        return true;
+    };
     if (record.storedSize == 0)
-        return installFileSystem().createEmpty(path);
+        return installFileSystem().createEmpty(path) && stampByName();
     if (flags & kFileRawMember)
         return copyRawMember(currentVolumeFile(), path.c_str(), static_cast<std::uint32_t>(dataOffset),
-                             record.storedSize, true);
+                             record.storedSize, true, stamp);
     if (flags & kFileBesidePackage)
-        return copyBesideFile(source, path);
-    if (extractMember(currentVolumeFile(), path.c_str(), static_cast<std::uint32_t>(dataOffset), 0) != kExtractDone)
+        return copyBesideFile(source, path) && stampByName();
+    if (extractMember(currentVolumeFile(), path.c_str(), static_cast<std::uint32_t>(dataOffset), 0, stamp) !=
+        kExtractDone)
         return false;
     advanceFileProgress(gExtractionCounters.processed - gExtractionCounters.reported);
     return true;
@@ -456,7 +482,7 @@ RecordOutcome installRecord(FileRecord& record, std::uint64_t dataOffset)
     file.written = writePath;
     FileInProgressGuard guard(file);
     gExtractionCounters.continuedAfterError = false;
-    if (!writeMember(record, flags, dataOffset, source, writePath)) {
+    if (!writeMember(record, flags, fileFlags, dataOffset, source, writePath)) {
         // In a silent run nobody answered the question: the file fails the run.
         if (gExtractionCounters.continuedAfterError && !gFlags.silent)
             gInstallRun.skippedFiles.push_back(name);
@@ -468,7 +494,6 @@ RecordOutcome installRecord(FileRecord& record, std::uint64_t dataOffset)
     const std::string moved = file.movedForRestart;
     guard.commit();
 
-    applyFileAttributes(writePath, record, flags, fileFlags);
     if (!aside.empty())
         gInstallRun.asideFiles.push_back(aside);
     if (!moved.empty())

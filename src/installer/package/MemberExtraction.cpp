@@ -114,7 +114,8 @@ bool readPlain(PackageHandle& handle, std::uint8_t* buffer, std::uint32_t n, std
 
 } // namespace
 
-int extractMember(const char* packagePath, const char* outputPath, std::uint32_t offset, std::uint32_t size)
+int extractMember(const char* packagePath, const char* outputPath, std::uint32_t offset, std::uint32_t size,
+                  const FinishOutput& finish)
 {
     PackageHandle input;
     input.file = openVolumeFile(packagePath);
@@ -129,11 +130,14 @@ int extractMember(const char* packagePath, const char* outputPath, std::uint32_t
     gExtractionCounters.reported = 0;
     gExtractionCounters.continuedAfterError = false;
     ExtractionIo io(input, output, size == 0 ? kNoInputLimit : size);
-    return decodeMember(io);
+    const int result = decodeMember(io);
+    if (result == kExtractDone && output && finish)
+        finish(*output);
+    return result;
 }
 
 bool copyRawMember(const char* packagePath, const char* outputPath, std::uint32_t offset, std::uint32_t size,
-                   bool throughVolumes)
+                   bool throughVolumes, const FinishOutput& finish)
 {
     PackageHandle input;
     input.file = openVolumeFile(packagePath);
@@ -158,6 +162,8 @@ bool copyRawMember(const char* packagePath, const char* outputPath, std::uint32_
             reportExtractionProgress(got);
         size -= got;
     }
+    if (output && finish)
+        finish(*output);
     return true;
 }
 

@@ -249,6 +249,58 @@ TEST_F(FileWalk, OnlyFilesThatWereNotThereBeforeCountAsCreatedByTheRun)
     EXPECT_EQ(gInstallRun.createdFiles, std::set<std::string>{installed("new.bmp")});
 }
 
+// However a file's data is stored, it gets the record's last-write time and its read-only
+// attribute when the record asks for them, and keeps what it has when it does not.
+struct StampCase {
+    const char* name;
+    const char* storage;
+    std::size_t size;
+    std::uint32_t flags;
+    std::uint32_t fileFlags;
+    bool readOnly;
+    bool recordTime;
+};
+
+class Stamps : public FileInstallTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(Stamps, TheRecordsTimeAndReadOnlyAttributeAreSet)
+{
+    const StampCase& c = GetParam();
+    // 2001-01-01, as a FILETIME.
+    constexpr std::uint64_t kRecordTime = 126227808000000000ull;
+    const Bytes content = sampleContent(c.size, 20);
+    nlohmann::json member = entry("stamped.bin", content);
+    member["storage"] = c.storage;
+    member["flags"] = c.flags;
+    member["fileFlags"] = c.fileFlags;
+    member["lastWriteTime"] = kRecordTime;
+    writePackage({{"files", {member}}});
+
+    ASSERT_TRUE(installFiles());
+    const std::string path = installed("stamped.bin");
+    EXPECT_EQ(fileBytes(path), content);
+    InstallFileSystem& files = installFileSystem();
+    const std::optional<std::uint32_t> attributes = files.attributes(path);
+    ASSERT_TRUE(attributes.has_value());
+    EXPECT_EQ((*attributes & kAttributeReadOnly) != 0, c.readOnly);
+    EXPECT_EQ(files.lastWriteTime(path).value() / 10000000 == kRecordTime / 10000000, c.recordTime);
+    files.setAttributes(path, kAttributeNormal);
+}
+
+constexpr std::uint32_t kSetLastWriteTime = 0x10, kReadOnly = 0x10;
+
+const StampCase kStampCases[] = {
+    {"Deflated", "gzip", 50000, kSetLastWriteTime, kReadOnly, true, true},
+    {"DeflatedAsItComes", "gzip", 50000, 0, 0, false, false},
+    {"Zipped", "zip", 50000, kSetLastWriteTime, kReadOnly, true, true},
+    {"Raw", "raw", 5000, kSetLastWriteTime, kReadOnly, true, true},
+    {"RawTimeOnly", "raw", 5000, kSetLastWriteTime, 0, false, true},
+    {"Empty", "raw", 0, kSetLastWriteTime, kReadOnly, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Storage, Stamps, ::testing::ValuesIn(kStampCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SelectionCase {
     const char* name;
     std::vector<std::int32_t> pageTypes;

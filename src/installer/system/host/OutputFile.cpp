@@ -1,10 +1,17 @@
 #include "installer/system/OutputFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
-// Native stand-in over stdio.
+// Native stand-in over stdio: read-only maps to the owner's write permission; hidden, archive
+// and creation times do not exist here.
 
 namespace {
+
+constexpr std::uint32_t kReadOnly = 0x1;
+constexpr std::uint32_t kNormal = 0x80;
+constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 
 class StdioOutputFile final : public OutputFile {
 public:
@@ -16,6 +23,36 @@ public:
     bool write(const void* bytes, std::uint32_t count) override
     {
         return count == 0 || (std::fwrite(bytes, 1, count, file_) == count && std::fflush(file_) == 0);
+    }
+
+    bool setTimes(const std::uint64_t*, const std::uint64_t* lastWrite) override
+    {
+        if (!lastWrite)
+            return true;
+        const std::uint64_t since1970 = *lastWrite - kUnixEpochAsFileTime;
+        timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = static_cast<time_t>(since1970 / 10000000);
+        times[1].tv_nsec = static_cast<long>(since1970 % 10000000) * 100;
+        return std::fflush(file_) == 0 && ::futimens(fileno(file_), times) == 0;
+    }
+
+    std::optional<std::uint32_t> attributes() override
+    {
+        struct stat status{};
+        if (::fstat(fileno(file_), &status) != 0)
+            return std::nullopt;
+        return (status.st_mode & S_IWUSR) == 0 ? kReadOnly : kNormal;
+    }
+
+    bool setAttributes(std::uint32_t attributes) override
+    {
+        struct stat status{};
+        if (::fstat(fileno(file_), &status) != 0)
+            return false;
+        const mode_t mode = (attributes & kReadOnly) ? (status.st_mode & ~S_IWUSR) : (status.st_mode | S_IWUSR);
+        return ::fchmod(fileno(file_), mode & 07777) == 0;
     }
 
 private:
