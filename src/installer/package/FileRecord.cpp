@@ -106,13 +106,12 @@ int parseFileRecord(const PackageSource& file, std::uint64_t position, std::int3
         return kFileRecordDamaged;
     // The name and the end offsets that follow it, in one read.
     const std::uint64_t tailSize = std::uint64_t{read.nameLength} + 4ull * read.volumeCount;
-    ByteString nameAndEnds;
-    if (tailSize > 0xFFFFFFFFu || !reader.readBytes(static_cast<std::uint32_t>(tailSize), nameAndEnds))
+    if (tailSize > 0xFFFFFFFFu || !reader.readBytes(static_cast<std::uint32_t>(tailSize), read.name))
         return kFileRecordDamaged;
-    read.name = ByteString(nameAndEnds.data(), read.nameLength);
     read.endOffsets.resize(read.volumeCount);
     for (std::uint32_t i = 0; i < read.volumeCount; ++i)
-        read.endOffsets[i] = le32(nameAndEnds.data() + read.nameLength + 4 * i);
+        read.endOffsets[i] = le32(read.name.data() + read.nameLength + 4 * i);
+    read.name.erase(read.nameLength, 4 * read.volumeCount);
 
     const std::uint64_t memberStart = position + kFileRecordSize + conditionBytes + read.nameLength +
                                       4ull * read.volumeCount;
