@@ -36,10 +36,12 @@ public:
 
     std::optional<std::uint32_t> attributes() override
     {
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (!GetFileInformationByHandle(handle_, &information))
+        // Only the basic information: the whole of it would ask for the volume's as well, which
+        // Wine fetches from its mount manager, another process.
+        FILE_BASIC_INFO information{};
+        if (!GetFileInformationByHandleEx(handle_, FileBasicInfo, &information, sizeof(information)))
             return std::nullopt;
-        return information.dwFileAttributes;
+        return information.FileAttributes;
     }
 
     bool setAttributes(std::uint32_t attributes) override
