@@ -26,7 +26,7 @@ constexpr SystemLibrary kWinmm{L"winmm.dll", "winmm.dll"};
 // first thread that calls it (the statics below are initialised under the compiler's lock).
 // Function is the type the system headers declare (calling convention included).
 template <typename Function>
-Function bind(const SystemLibrary& library, const char* function)
+Function boundFunction(const SystemLibrary& library, const char* function)
 {
     const HMODULE module = LoadLibraryW(library.file);
     const FARPROC address = module ? GetProcAddress(module, function) : nullptr;
@@ -41,19 +41,19 @@ namespace onDemand {
 
 HRESULT CoInitialize(void* reserved)
 {
-    static const auto bound = bind<decltype(&::CoInitialize)>(kOle32, "CoInitialize");
+    static const auto bound = boundFunction<decltype(&::CoInitialize)>(kOle32, "CoInitialize");
     return bound(reserved);
 }
 
 void CoUninitialize()
 {
-    static const auto bound = bind<decltype(&::CoUninitialize)>(kOle32, "CoUninitialize");
+    static const auto bound = boundFunction<decltype(&::CoUninitialize)>(kOle32, "CoUninitialize");
     bound();
 }
 
 HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID interfaceId, void** object)
 {
-    static const auto bound = bind<decltype(&::CoCreateInstance)>(kOle32, "CoCreateInstance");
+    static const auto bound = boundFunction<decltype(&::CoCreateInstance)>(kOle32, "CoCreateInstance");
     return bound(classId, outer, context, interfaceId, object);
 }
 
@@ -61,50 +61,50 @@ void CoTaskMemFree(void* block)
 {
     if (!block)
         return;
-    static const auto bound = bind<decltype(&::CoTaskMemFree)>(kOle32, "CoTaskMemFree");
+    static const auto bound = boundFunction<decltype(&::CoTaskMemFree)>(kOle32, "CoTaskMemFree");
     bound(block);
 }
 
 HRESULT OleInitialize(void* reserved)
 {
-    static const auto bound = bind<decltype(&::OleInitialize)>(kOle32, "OleInitialize");
+    static const auto bound = boundFunction<decltype(&::OleInitialize)>(kOle32, "OleInitialize");
     return bound(reserved);
 }
 
 void OleUninitialize()
 {
-    static const auto bound = bind<decltype(&::OleUninitialize)>(kOle32, "OleUninitialize");
+    static const auto bound = boundFunction<decltype(&::OleUninitialize)>(kOle32, "OleUninitialize");
     bound();
 }
 
 HRESULT LoadTypeLib(const wchar_t* path, ITypeLib** library)
 {
-    static const auto bound = bind<decltype(&::LoadTypeLib)>(kOleAut32, "LoadTypeLib");
+    static const auto bound = boundFunction<decltype(&::LoadTypeLib)>(kOleAut32, "LoadTypeLib");
     return bound(path, library);
 }
 
 HRESULT RegisterTypeLib(ITypeLib* library, const wchar_t* path, const wchar_t* helpFolder)
 {
-    static const auto bound = bind<decltype(&::RegisterTypeLib)>(kOleAut32, "RegisterTypeLib");
+    static const auto bound = boundFunction<decltype(&::RegisterTypeLib)>(kOleAut32, "RegisterTypeLib");
     // The system's declaration takes the texts as writable.
     return bound(library, const_cast<wchar_t*>(path), const_cast<wchar_t*>(helpFolder));
 }
 
 UINT waveOutGetNumDevs()
 {
-    static const auto bound = bind<decltype(&::waveOutGetNumDevs)>(kWinmm, "waveOutGetNumDevs");
+    static const auto bound = boundFunction<decltype(&::waveOutGetNumDevs)>(kWinmm, "waveOutGetNumDevs");
     return bound();
 }
 
 UINT midiOutGetNumDevs()
 {
-    static const auto bound = bind<decltype(&::midiOutGetNumDevs)>(kWinmm, "midiOutGetNumDevs");
+    static const auto bound = boundFunction<decltype(&::midiOutGetNumDevs)>(kWinmm, "midiOutGetNumDevs");
     return bound();
 }
 
 MMRESULT joyGetPos(UINT joystick, JOYINFO* info)
 {
-    static const auto bound = bind<decltype(&::joyGetPos)>(kWinmm, "joyGetPos");
+    static const auto bound = boundFunction<decltype(&::joyGetPos)>(kWinmm, "joyGetPos");
     return bound(joystick, info);
 }
 
