@@ -3,7 +3,8 @@
 //                                   prints its place on the screen as WxH+X+Y
 //   korvaneldriver texts            prints the class, bounds in its parent and text of each child window
 //   korvaneldriver about            opens the About box through the system menu
-//   korvaneldriver show CAPTION     shows the program's hidden window of that caption ("Options")
+//   korvaneldriver show CAPTION     shows the program's hidden window of that caption ("Options"; the
+//                                   program makes it when it is first opened)
 //   korvaneldriver play             presses Space in the main window (Play, Pause, Resume)
 //   korvaneldriver close [seconds]  closes the main window and waits until it is gone
 // Exit status 0 on success, 1 when the window did not appear or go in time, 2 for bad use.

@@ -41,15 +41,35 @@ TfrmOption::TfrmOption(TComponent* AOwner, TfrmMain* Main, std::string SettingsF
     SetBorderStyle(bsDialog);
     SetClientSize(564, 236);
     CenterOn(Main);
-    // The window and its controls exist from the start, hidden until Options shows them; the
-    // pages know their size before their controls are placed on them.
-    HandleNeeded();
+    // The controls and what they hold (devices, hands, channels, colours) exist from the start;
+    // their windows are made when the window is first needed, which keeps them off the start.
     CreateControls();
     FillGMPatches();
     LoadOptions();
     LoadDevices();
-    TranslateComponent(this);
     Language().HookLoadResString();
+    PianoTracks1->SetMidiFile(FMain->MidiFile1);
+}
+
+void TfrmOption::HandleCreated()
+{
+    TForm::HandleCreated();
+    if (FWindowsMade) return;
+    FWindowsMade = true;
+    // The controls' windows are made now rather than after this: the pages learn their size from
+    // their tab controls' windows, and labels fit their translated texts only in windows.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TWinControl*>(Controls(i))) control->HandleNeeded();
+    for (TControl* content : std::initializer_list<TControl*>{clbInput, clbOutput, PianoTracks1, PianoChannels1}) {
+        const TWinControl* page = content->Parent();
+        content->SetBounds(0, 0, page->Width(), page->Height());
+    }
+    TranslateComponent(this);
+    LayoutColours();
+}
+
+void TfrmOption::LayoutColours()
+{
     // A colour stands right of its caption, however long the caption has become, with room
     // between them; the next caption starts clear of it.
     const std::array<TLabel*, 3> swatches{lblColor, lblColorL, lblColorR};
@@ -60,7 +80,6 @@ TfrmOption::TfrmOption(TComponent* AOwner, TfrmMain* Main, std::string SettingsF
         swatches[i]->SetLeft(caption->Left() + caption->Width() + 6);
         left = swatches[i]->Left() + swatches[i]->Width() + 12;
     }
-    PianoTracks1->SetMidiFile(FMain->MidiFile1);
 }
 
 TfrmOption::~TfrmOption()
@@ -86,13 +105,11 @@ void TfrmOption::CreateControls()
     PageControl1->SetActivePageIndex(1);
     clbInput = new TCheckListBox(this);
     clbInput->SetName("clbInput");
-    clbInput->SetBounds(0, 0, inputs->Width(), inputs->Height());
     clbInput->SetAnchors(akLeft | akTop | akRight | akBottom);
     clbInput->SetParent(inputs);
     clbInput->OnClickCheck = [this](TObject*, int Index) { DeviceClicked(true, Index); };
     clbOutput = new TCheckListBox(this);
     clbOutput->SetName("clbOutput");
-    clbOutput->SetBounds(0, 0, outputs->Width(), outputs->Height());
     clbOutput->SetAnchors(akLeft | akTop | akRight | akBottom);
     clbOutput->SetParent(outputs);
     clbOutput->OnClickCheck = [this](TObject*, int Index) { DeviceClicked(false, Index); };
@@ -106,7 +123,6 @@ void TfrmOption::CreateControls()
     PageControl2->SetActivePageIndex(0);
     PianoTracks1 = new TKVPianoTracks(this);
     PianoTracks1->SetName("PianoTracks1");
-    PianoTracks1->SetBounds(0, 0, hands->Width(), hands->Height());
     PianoTracks1->SetParent(hands);
     PianoTracks1->OnTrackClick = [this](TObject*) {
         // A track switched off gets no more note-offs from the player: what sounds stops now, on
@@ -120,7 +136,6 @@ void TfrmOption::CreateControls()
     PianoChannels1->SetChannelLeft(5);
     PianoChannels1->SetChannelSpace(11);
     PianoChannels1->SetChannelHeight(56);
-    PianoChannels1->SetBounds(0, 0, channels->Width(), channels->Height());
     PianoChannels1->SetParent(channels);
     PianoChannels1->OnChannelChange = [this](TObject* Sender) {
         if (FShowingSongVolume) return;

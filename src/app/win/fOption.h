@@ -2,7 +2,8 @@
 // The options window: the MIDI inputs and outputs to open, the hands and channel panels, the
 // General MIDI program of the enabled channels and the three key colours. Made at start (it
 // reads the settings file then and opens the devices named there), hidden when closed, and
-// destroyed at the end, when it writes the settings file.
+// destroyed at the end, when it writes the settings file. Its window and the controls' windows
+// are made when first needed (shown, or a window asked for).
 #include "app/uSettings.h"
 #include "gui/win/TButton.h"
 #include "gui/win/TCheckListBox.h"
@@ -49,11 +50,15 @@ public:
 
 protected:
     LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam) override;
+    // The controls' windows are made with the window, then sized to their pages, translated and
+    // laid out for their texts.
+    void HandleCreated() override;
 
 private:
     // The captions of the three colours, left of them.
     std::array<TLabel*, 3> FColorCaptions{};
     void CreateControls();
+    void LayoutColours();
     void FillGMPatches();
     void LoadOptions();
     void LoadDevices();
@@ -66,6 +71,7 @@ private:
     TfrmMain* FMain;
     std::string FSettingsFile;
     bool FShowingSongVolume = false;
+    bool FWindowsMade = false;
 };
 
 // The one options window, from start to the end.

@@ -49,8 +49,8 @@ TfrmRoll::TfrmRoll(TComponent* AOwner, TfrmMain* Main, std::string SettingsFile)
     CenterOn(FMain);
     Font().SetName("Tahoma");
     Font().SetHeight(-11);
-    // The children are laid out against the real client area, which needs the window.
-    HandleNeeded();
+    // The children are laid out against the client area the window will have; the windows are
+    // made when the roll is first shown, which keeps them off the program's start.
     CreateControls();
     TranslateComponent(this);
     Language().HookLoadResString();

@@ -3,8 +3,9 @@
 // roll showing the main window's song. It sounds what the user asks of the roll while the player
 // is idle (a note auditioned, the notes under a cursor put there), ends every note it sounded,
 // shows the selected note in the roll's info strip and keeps the zoom and whether it is open in
-// [PianoRoll] of the settings file. Made hidden at start, shown by the main window's Piano Roll
-// action above the main window at its width, hidden when closed.
+// [PianoRoll] of the settings file. Made at start (the roll follows the song from then on), its
+// window made when first shown by the main window's Piano Roll action above the main window at its
+// width, hidden when closed.
 #include "gui/win/TForm.h"
 #include "gui/win/TPanel.h"
 #include "gui/win/TSpeedButton.h"

@@ -296,5 +296,53 @@ TEST_F(SongHolders, TheTracksOfEachSongOpenedShowCheckedWhileTheyPlay)
     test::SaveScreenshot(test::CaptureClient(options->Handle()), "hands_of_the_third_song");
 }
 
+// The options and roll windows are made when first shown. Made after a song was opened, they show
+// that song: the roll paints its notes, the hands lists hold its tracks and the boxes of the
+// channels it uses are checked; the device lists fill their pages.
+TEST_F(SongHolders, WindowsFirstShownAfterASongWasOpenedShowThatSong)
+{
+    ASSERT_FALSE(options->HandleAllocated());
+    ASSERT_FALSE(roll->HandleAllocated());
+    Open("before_the_windows.mid", {{0, 0x90, 60, 0, 480}, {1, 0x91, 62, 0, 480}, {2, 0x95, 64, 480, 960}}, 3);
+
+    roll->Show();
+    Pump();
+    const test::WindowPixels shot = test::CaptureClient(roll->PianoRoll1->PaintBox()->Handle());
+    for (const int pitch : {60, 62, 64}) {
+        const TKVMidiEvent* note = FindNote(pitch);
+        ASSERT_TRUE(note);
+        const TRect r = roll->PianoRoll1->GetNoteRect(note);
+        const TColor colour = main->MidiFile1->GetTrack(note->Track())->TrackColor();
+        EXPECT_TRUE(shot.Holds(RECT{r.Left, r.Top, r.Right, r.Bottom}, ColorToRGB(colour))) << pitch;
+    }
+    roll->Hide();
+
+    options->Show();
+    Pump();
+    TKVPianoTracks& hands = *options->PianoTracks1;
+    for (const TKVTrackHand hand : {thLeft, thRight}) {
+        HWND list = hands.List(hand)->Handle();
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(hands.Items(hand).size())) << hand;
+        RECT r{};
+        GetClientRect(list, &r);
+        EXPECT_GT(r.right, 0) << hand;
+        EXPECT_GT(r.bottom, 0) << hand;
+    }
+    for (int channel = 0; channel < 16; ++channel) {
+        const bool used = channel == 0 || channel == 1 || channel == 5;
+        HWND box = options->PianoChannels1->ChannelBox(channel)->Handle();
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED, used) << channel;
+    }
+    for (TCheckListBox* devices : {options->clbInput, options->clbOutput}) {
+        RECT list{}, page{};
+        GetWindowRect(devices->Handle(), &list);
+        GetClientRect(devices->Parent()->Handle(), &page);
+        EXPECT_EQ(list.right - list.left, page.right) << devices->Name();
+        EXPECT_EQ(list.bottom - list.top, page.bottom) << devices->Name();
+    }
+    EXPECT_EQ(SendMessageW(options->clbOutput->Handle(), LB_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
 } // namespace kv

@@ -2,6 +2,7 @@
 // what a start and an exit leave in the settings file, which devices they open, what the windows
 // show, with and without a language file.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,17 @@ protected:
         CloseHandle(process_.hThread);
         process_ = {};
         return code;
+    }
+    // Presses the main window's tool-bar button at Index (separators counted), as a click does.
+    // Without a pointer into the program the bar tells a command's place but not a place's
+    // command: the commands are tried in turn.
+    bool PressToolButton(int Index)
+    {
+        HWND bar = FindWindowExW(main_, nullptr, L"ToolbarWindow32", nullptr);
+        for (int command = 0; bar && command < 4096; ++command)
+            if (SendMessageW(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0) == Index)
+                return PostMessageW(main_, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
+        return false;
     }
     std::vector<std::wstring> ChildTexts(HWND wnd)
     {
@@ -300,7 +312,9 @@ TEST_F(Korvanel, ALanguageFileTranslatesTheWindows)
     EXPECT_TRUE(Has(texts, L"Ton:"));
     EXPECT_FALSE(Has(texts, L"Key:"));
     EXPECT_TRUE(Has(texts, L"Speed:")); // no translation: unchanged
-    EXPECT_TRUE(WaitWindow(L"Reglages", false)); // the options window, hidden
+    // Options, the bar's eleventh entry: its window is made when first shown.
+    EXPECT_TRUE(PressToolButton(10));
+    EXPECT_TRUE(WaitWindow(L"Reglages"));
     PostMessageW(main_, WM_SYSCOMMAND, 0xA1, 0);
     HWND about = WaitWindow(L"A propos");
     ASSERT_TRUE(about);
