@@ -1,6 +1,7 @@
 #pragma once
 // One MIDI event of a song: status, data bytes, meta data, times in ticks and, for a note-on,
 // its paired note-off. The track that holds an event owns it; RelatedEvent does not own.
+#include "base/Exceptions.h"
 #include "base/TPersistent.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiEventPool.h"
@@ -71,7 +72,11 @@ public:
     void SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
     // Raises EAssertionFailed "Related event is self." for the event itself.
     TKVMidiEvent* RelatedEvent() const { return FRelatedEvent; }
-    void SetRelatedEvent(TKVMidiEvent* Value);
+    void SetRelatedEvent(TKVMidiEvent* Value)
+    {
+        KV_ASSERT(Value != this, "Related event is self.");
+        FRelatedEvent = Value;
+    }
 
 protected:
     // Copies every field into another TKVMidiEvent, bypassing the setters.

@@ -54,8 +54,9 @@ public:
     // Pairs each note-on with the first free note-off of the same note after it, then drops the
     // note-ons that found none.
     void CalcOffEvents();
-    // The end of CalcOffEvents for a track whose every event the pairing met, in list order, as
-    // it was put: drops the note-ons that found no note-off.
+    // The end of the pairing of a track whose every event the pairing met, in list order, as it
+    // was put, and whose links the pairing alone made (a track being read): drops the note-ons
+    // that found no note-off.
     void FinishPairing(const TKVNotePairing& Pairing);
     // Orders the events by start time (stably, the end of track last) and recomputes delta times.
     void UpdateDeltaTime();
@@ -98,7 +99,7 @@ private:
     void ForgetLinksTo(IsRemoved isRemoved);
     void RaiseTrackModified(int Times) const;
     void AppendMetaText(const TKVMidiEvent& Event);
-    void DropUnpairedNoteOns();
+    void DropNoteOns(const std::vector<int>& Indices);
 
     bool FActive = true;
     bool FTrackEnd = false;
