@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -83,6 +84,9 @@ protected:
     void AssignTo(TPersistent& Dest) const override;
 
 private:
+    // Frees an event without a text without running its destructor.
+    friend void midi_event_pool::DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept;
+
     bool IsNoteOnWithOff() const { return EventType() == etOn && FRelatedEvent != nullptr; }
     // The rest of SetData1 and SetStartTime for an event that has a related event; most events
     // have none.

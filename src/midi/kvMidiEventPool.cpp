@@ -96,10 +96,14 @@ void DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept
 #ifndef KV_EVENT_POOL_OFF
     SlabHeader* slab = nullptr;
     std::size_t freed = 0;
-    for (auto& owned : Events) {
-        TKVMidiEvent* event = owned.release();
+    // From the back, so that each place is emptied and gone in one step: the list is walked once.
+    while (!Events.empty()) {
+        TKVMidiEvent* event = Events.back().release();
+        Events.pop_back();
         if (event == nullptr) continue;
-        event->~TKVMidiEvent();
+        // An event without a text holds no memory of its own: its destructor would only write
+        // into a block that is about to be given up, and fetch it into the cache for that.
+        if (event->FLetter != nullptr) event->~TKVMidiEvent();
         SlabHeader* eventSlab = SlabOf(event);
         if (eventSlab != slab) {
             if (slab != nullptr) Release(slab, freed);
