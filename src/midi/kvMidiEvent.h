@@ -23,7 +23,7 @@ public:
     std::string ClassName() const override { return "TKVMidiEvent"; }
 
     // Events live in the blocks of the event pool (kvMidiEventPool.h).
-    static void* operator new(std::size_t Size) { return midi_event_pool::Allocate(Size); }
+    static void* operator new(std::size_t Size) { return midi_event_pool::AllocateEvent<TKVMidiEvent>(Size); }
     static void operator delete(void* Block, std::size_t Size) noexcept { midi_event_pool::Free(Block, Size); }
 
     // Derived from the status and the velocity: $9x with velocity 0 is a note-off.
