@@ -52,6 +52,7 @@ void* AllocateEvent(std::size_t Size)
 #endif
     return Allocate(Size);
 }
+
 // Returns a block that Allocate gave for the same Size.
 void Free(void* Block, std::size_t Size) noexcept;
 // Frees every event of the list and empties it, as one delete after the other would. A track

@@ -21,6 +21,7 @@ class TKVNotePairing {
 public:
     TKVNotePairing();
 
+    // Index is the event's place in the track; events are met in the order of the track.
     void Meet(TKVMidiEvent& Event, int Index)
     {
         FEventsMet = std::max(FEventsMet, Index + 1);
