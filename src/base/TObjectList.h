@@ -65,6 +65,26 @@ public:
                          [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return less(*a, *b); });
     }
 
+    // Frees the objects at these indices (ascending, each once) and closes the gaps in one pass
+    // from the first of them; keeps the order.
+    void DeleteAt(const std::vector<int>& Indices)
+    {
+        if (Indices.empty()) return;
+        CheckIndex(Indices.front());
+        CheckIndex(Indices.back());
+        auto kept = FItems.begin() + Indices.front();
+        auto next = Indices.begin();
+        for (auto item = kept; item != FItems.end(); ++item) {
+            if (next != Indices.end() && item - FItems.begin() == *next) {
+                item->reset();
+                ++next;
+            } else {
+                *kept++ = std::move(*item);
+            }
+        }
+        FItems.erase(kept, FItems.end());
+    }
+
     // Removes (and frees) every object for which the predicate holds, in one pass; keeps the order.
     template <typename Pred>
     int RemoveIf(Pred pred)

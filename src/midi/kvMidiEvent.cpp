@@ -42,12 +42,6 @@ void TKVMidiEvent::MoveWithOff(std::int32_t Value)
     FRelatedEvent->FStartTime = AddTicks(Value, FTimeLength);
 }
 
-void TKVMidiEvent::SetRelatedEvent(TKVMidiEvent* Value)
-{
-    KV_ASSERT(Value != this, "Related event is self.");
-    FRelatedEvent = Value;
-}
-
 void TKVMidiEvent::AssignTo(TPersistent& Dest) const
 {
     auto* event = dynamic_cast<TKVMidiEvent*>(&Dest);

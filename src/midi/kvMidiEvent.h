@@ -1,6 +1,7 @@
 #pragma once
 // One MIDI event of a song: status, data bytes, meta data, times in ticks and, for a note-on,
 // its paired note-off. The track that holds an event owns it; RelatedEvent does not own.
+#include "base/Exceptions.h"
 #include "base/TPersistent.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiEventPool.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -21,7 +23,7 @@ public:
     std::string ClassName() const override { return "TKVMidiEvent"; }
 
     // Events live in the blocks of the event pool (kvMidiEventPool.h).
-    static void* operator new(std::size_t Size) { return midi_event_pool::Allocate(Size); }
+    static void* operator new(std::size_t Size) { return midi_event_pool::AllocateEvent<TKVMidiEvent>(Size); }
     static void operator delete(void* Block, std::size_t Size) noexcept { midi_event_pool::Free(Block, Size); }
 
     // Derived from the status and the velocity: $9x with velocity 0 is a note-off.
@@ -71,13 +73,20 @@ public:
     void SetTimeLength(std::int32_t Value) { FTimeLength = Value; }
     // Raises EAssertionFailed "Related event is self." for the event itself.
     TKVMidiEvent* RelatedEvent() const { return FRelatedEvent; }
-    void SetRelatedEvent(TKVMidiEvent* Value);
+    void SetRelatedEvent(TKVMidiEvent* Value)
+    {
+        KV_ASSERT(Value != this, "Related event is self.");
+        FRelatedEvent = Value;
+    }
 
 protected:
     // Copies every field into another TKVMidiEvent, bypassing the setters.
     void AssignTo(TPersistent& Dest) const override;
 
 private:
+    // Frees an event without a text without running its destructor.
+    friend void midi_event_pool::DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept;
+
     bool IsNoteOnWithOff() const { return EventType() == etOn && FRelatedEvent != nullptr; }
     // The rest of SetData1 and SetStartTime for an event that has a related event; most events
     // have none.

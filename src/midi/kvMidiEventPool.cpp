@@ -6,23 +6,19 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KV_EVENT_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KV_EVENT_POOL_OFF 1
-#endif
-#endif
-
 namespace kv::midi_event_pool {
 
 #ifndef KV_EVENT_POOL_OFF
+constinit thread_local std::byte* detail::NextBlock = nullptr;
+constinit thread_local std::byte* detail::SlabEnd = nullptr;
+
 namespace {
 
 // A slab is aligned to its own size, so that the slab of a block is found by masking its address.
 constexpr std::size_t SlabBytes = std::size_t{1} << 16;
 constexpr std::size_t HeaderBytes = 64; // the header on a cache line of its own
-constexpr std::size_t BlockBytes = (sizeof(TKVMidiEvent) + alignof(TKVMidiEvent) - 1) / alignof(TKVMidiEvent) * alignof(TKVMidiEvent);
+// AllocateEvent cuts blocks of the size of an event, which is a multiple of its alignment.
+constexpr std::size_t BlockBytes = sizeof(TKVMidiEvent);
 constexpr std::size_t BlocksPerSlab = (SlabBytes - HeaderBytes) / BlockBytes;
 static_assert(BlocksPerSlab >= 64);
 
@@ -34,9 +30,8 @@ static_assert(sizeof(SlabHeader) <= HeaderBytes);
 
 std::atomic<std::size_t> SlabCount{0};
 
-// The rest of the slab this thread cuts from. Plain pointers: a thread's end runs no code.
-thread_local std::byte* NextBlock = nullptr;
-thread_local std::byte* SlabEnd = nullptr;
+using detail::NextBlock;
+using detail::SlabEnd;
 
 SlabHeader* SlabOf(void* Block)
 {
@@ -96,10 +91,14 @@ void DeleteEvents(std::vector<std::unique_ptr<TKVMidiEvent>>& Events) noexcept
 #ifndef KV_EVENT_POOL_OFF
     SlabHeader* slab = nullptr;
     std::size_t freed = 0;
-    for (auto& owned : Events) {
-        TKVMidiEvent* event = owned.release();
+    // From the back, so that each place is emptied and gone in one step: the list is walked once.
+    while (!Events.empty()) {
+        TKVMidiEvent* event = Events.back().release();
+        Events.pop_back();
         if (event == nullptr) continue;
-        event->~TKVMidiEvent();
+        // An event without a text holds no memory of its own: its destructor would only write
+        // into a block that is about to be given up, and fetch it into the cache for that.
+        if (event->FLetter != nullptr) event->~TKVMidiEvent();
         SlabHeader* eventSlab = SlabOf(event);
         if (eventSlab != slab) {
             if (slab != nullptr) Release(slab, freed);

@@ -13,6 +13,14 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_EVENT_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KV_EVENT_POOL_OFF 1
+#endif
+#endif
+
 namespace kv {
 class TKVMidiEvent;
 }
@@ -21,6 +29,30 @@ namespace kv::midi_event_pool {
 
 // A block of Size bytes; blocks of the size of an event come from the slabs.
 void* Allocate(std::size_t Size);
+
+#ifndef KV_EVENT_POOL_OFF
+namespace detail {
+// The rest of the slab this thread cuts from. Plain pointers: a thread's end runs no code.
+extern constinit thread_local std::byte* NextBlock;
+extern constinit thread_local std::byte* SlabEnd;
+} // namespace detail
+#endif
+
+// Allocate for an event, with the common case inline (a block cut from this thread's slab):
+// reading a file makes every event through it.
+template <typename Event>
+void* AllocateEvent(std::size_t Size)
+{
+#ifndef KV_EVENT_POOL_OFF
+    std::byte* const block = detail::NextBlock;
+    if (Size == sizeof(Event) && block != detail::SlabEnd) {
+        detail::NextBlock = block + sizeof(Event);
+        return block;
+    }
+#endif
+    return Allocate(Size);
+}
+
 // Returns a block that Allocate gave for the same Size.
 void Free(void* Block, std::size_t Size) noexcept;
 // Frees every event of the list and empties it, as one delete after the other would. A track

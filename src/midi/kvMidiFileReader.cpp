@@ -161,7 +161,8 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
                     highNote = std::max(highNote, data1);
                 }
             }
-            Pairing.Meet(*Track.PutEvent(std::move(event)));
+            TKVMidiEvent& put = *Track.PutEvent(std::move(event));
+            Pairing.Meet(put, Track.TrackEventCount() - 1);
         }
     } catch (...) {
         FLowNote = lowNote;

@@ -1,51 +1,31 @@
 #include "midi/kvMidiNotePairing.h"
 
-#include "midi/kvMidiTicks.h"
+#include <bit>
+#include <cstdint>
 
 namespace kv {
 
 TKVNotePairing::TKVNotePairing() : FQueues(16 * 256) {}
 
-void TKVNotePairing::QueueNoteOn(TKVMidiEvent& NoteOn)
+// The waiting note-ons are marked in a bit set of the indices met, read back in order: a sort
+// of the indices cost more where a track leaves many notes unended.
+std::vector<int> TKVNotePairing::UnpairedNoteOns() const
 {
-    std::int32_t place = FFreePlace;
-    if (place != None) {
-        FFreePlace = FPlaces[static_cast<std::size_t>(place)].Next;
-        FPlaces[static_cast<std::size_t>(place)] = {&NoteOn, None};
-    } else {
-        place = static_cast<std::int32_t>(FPlaces.size());
-        FPlaces.push_back({&NoteOn, None});
-    }
-    TQueue& queue = FQueues[Key(NoteOn)];
-    (queue.Last == None ? queue.First : FPlaces[static_cast<std::size_t>(queue.Last)].Next) = place;
-    queue.Last = place;
-    ++FWaitingCount;
-}
-
-void TKVNotePairing::EndWaitingNote(TKVMidiEvent& NoteOff)
-{
-    TQueue& queue = FQueues[Key(NoteOff)];
-    if (queue.First == None) return;
-    const std::int32_t place = queue.First;
-    TWaiting& waiting = FPlaces[static_cast<std::size_t>(place)];
-    queue.First = waiting.Next;
-    if (queue.First == None) queue.Last = None;
-    TKVMidiEvent& noteOn = *waiting.NoteOn;
-    waiting.Next = FFreePlace;
-    FFreePlace = place;
-    --FWaitingCount;
-    noteOn.SetTimeLength(SubTicks(NoteOff.StartTime(), noteOn.StartTime()));
-    noteOn.SetRelatedEvent(&NoteOff);
-    NoteOff.SetTimeLength(TKVMidiEvent::PairedOffMarker);
-}
-
-bool TKVNotePairing::LeftUnpaired() const
-{
-    if (FWaitingCount == 0) return false;
+    std::vector<int> indices;
+    if (FWaitingCount == 0) return indices;
+    constexpr int WordBits = 64;
+    std::vector<std::uint64_t> marks((static_cast<std::size_t>(FEventsMet) + WordBits - 1) / WordBits);
     for (const TQueue& queue : FQueues)
-        for (std::int32_t place = queue.First; place != None; place = FPlaces[static_cast<std::size_t>(place)].Next)
-            if (FPlaces[static_cast<std::size_t>(place)].NoteOn->RelatedEvent() == nullptr) return true;
-    return false;
+        for (std::int32_t place = queue.First; place != None; place = FPlaces[static_cast<std::size_t>(place)].Next) {
+            const TWaiting& waiting = FPlaces[static_cast<std::size_t>(place)];
+            if (waiting.Linked) continue;
+            const auto index = static_cast<std::size_t>(waiting.Index);
+            marks[index / WordBits] |= std::uint64_t{1} << (index % WordBits);
+        }
+    for (std::size_t word = 0; word < marks.size(); ++word)
+        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+            indices.push_back(static_cast<int>(word * WordBits + static_cast<std::size_t>(std::countr_zero(bits))));
+    return indices;
 }
 
 } // namespace kv

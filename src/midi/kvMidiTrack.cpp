@@ -30,12 +30,6 @@ bool IsEndOfTrack(const TKVMidiEvent& event)
     return event.Event() == MetaStatus && event.Data1() == MetaEndOfTrack;
 }
 
-bool SetsChannelState(std::uint8_t status)
-{
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0xB0 || kind == 0xC0;
-}
-
 } // namespace
 
 TMyMidiTrack::~TMyMidiTrack()
@@ -103,22 +97,6 @@ TKVMidiEvent* TMyMidiTrack::GetEvent(int Index) const
 {
     if (Index < 0 || Index >= TrackEventCount()) return nullptr;
     return FTrackEventList.Items(Index);
-}
-
-TKVMidiEvent* TMyMidiTrack::PutEvent(std::unique_ptr<TKVMidiEvent> mEvent)
-{
-    KV_ASSERT(mEvent != nullptr, "PutEvent without an event.");
-    UnlinkIfOutside(*mEvent);
-    const std::uint8_t status = mEvent->Event();
-    if (status == MetaStatus)
-        AppendMetaText(*mEvent);
-    else if (SetsChannelState(status))
-        FTrackChannels[status & 0x0F] = true;
-    FTrackTime = AddTicks(FTrackTime, mEvent->DeltaTime());
-    mEvent->SetStartTime(FTrackTime);
-    TKVMidiEvent* event = mEvent.get();
-    FTrackEventList.Add(std::move(mEvent));
-    return event;
 }
 
 TKVMidiEvent* TMyMidiTrack::GetLastEvent() const

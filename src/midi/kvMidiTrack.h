@@ -4,11 +4,13 @@
 //
 // A note-on's RelatedEvent always points at an event of this same track or is nil: events that
 // arrive linked to something outside lose the link, and removing an event clears every link to it.
+#include "base/Exceptions.h"
 #include "base/TObject.h"
 #include "base/TObjectList.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiEvent.h"
 #include "midi/kvMidiEventTypes.h"
+#include "midi/kvMidiTicks.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +47,18 @@ public:
     TKVMidiEvent* GetEvent(int Index) const;
     // Appends an event while the track is built in time order: the event starts at the running
     // track time plus its delta time. Returns the event, now owned by the track.
-    TKVMidiEvent* PutEvent(std::unique_ptr<TKVMidiEvent> mEvent);
+    // Inline: reading a file puts every event through it.
+    TKVMidiEvent* PutEvent(std::unique_ptr<TKVMidiEvent> mEvent)
+    {
+        KV_ASSERT(mEvent != nullptr, "PutEvent without an event.");
+        if (mEvent->RelatedEvent() != nullptr) UnlinkIfOutside(*mEvent);
+        TakeNoteOf(*mEvent);
+        FTrackTime = AddTicks(FTrackTime, mEvent->DeltaTime());
+        mEvent->SetStartTime(FTrackTime);
+        TKVMidiEvent* event = mEvent.get();
+        FTrackEventList.Add(std::move(mEvent));
+        return event;
+    }
     TKVMidiEvent* GetLastEvent() const;
     // Room for Count events in all, when about that many will be put.
     void ReserveEvents(int Count) { FTrackEventList.Reserve(Count); }
@@ -54,8 +67,9 @@ public:
     // Pairs each note-on with the first free note-off of the same note after it, then drops the
     // note-ons that found none.
     void CalcOffEvents();
-    // The end of CalcOffEvents for a track whose every event the pairing met, in list order, as
-    // it was put: drops the note-ons that found no note-off.
+    // The end of the pairing of a track whose every event the pairing met, in list order, as it
+    // was put, and whose links the pairing alone made (a track being read): drops the note-ons
+    // that found no note-off.
     void FinishPairing(const TKVNotePairing& Pairing);
     // Orders the events by start time (stably, the end of track last) and recomputes delta times.
     void UpdateDeltaTime();
@@ -97,8 +111,18 @@ private:
     template <typename IsRemoved>
     void ForgetLinksTo(IsRemoved isRemoved);
     void RaiseTrackModified(int Times) const;
+    // The texts of a meta event, the channel of a controller or program change.
+    void TakeNoteOf(const TKVMidiEvent& Event)
+    {
+        const std::uint8_t status = Event.Event();
+        const std::uint8_t kind = status & 0xF0;
+        if (status == 0xFF)
+            AppendMetaText(Event);
+        else if (kind == 0xB0 || kind == 0xC0)
+            FTrackChannels[status & 0x0F] = true;
+    }
     void AppendMetaText(const TKVMidiEvent& Event);
-    void DropUnpairedNoteOns();
+    void DropNoteOns(const std::vector<int>& Indices);
 
     bool FActive = true;
     bool FTrackEnd = false;

@@ -4,43 +4,50 @@
 #include "midi/kvMidiNotePairing.h"
 #include "midi/kvMidiTicks.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 
 namespace kv {
 
 void TMyMidiTrack::CalcOffEvents()
 {
     TKVNotePairing pairing;
-    for (const auto& event : FTrackEventList) pairing.Meet(*event);
-    FinishPairing(pairing);
+    int index = 0;
+    for (const auto& event : FTrackEventList) pairing.Meet(*event, index++);
+    const std::vector<int> unpaired = pairing.UnpairedNoteOns();
+    if (unpaired.empty()) return;
+    // Events of an edited track may be linked to the note-ons that go.
+    std::vector<const TKVMidiEvent*> dropped;
+    for (int i : unpaired) dropped.push_back(FTrackEventList.Items(i));
+    std::sort(dropped.begin(), dropped.end());
+    ForgetLinksTo([&dropped](const TKVMidiEvent* target) { return std::binary_search(dropped.begin(), dropped.end(), target); });
+    DropNoteOns(unpaired);
 }
 
 void TMyMidiTrack::FinishPairing(const TKVNotePairing& Pairing)
 {
-    if (Pairing.LeftUnpaired()) DropUnpairedNoteOns();
+    // The pairing links note-ons to note-offs only: no link points at a note-on that goes.
+    DropNoteOns(Pairing.UnpairedNoteOns());
 }
 
-// Note-ons without a note-off are removed in one pass. The next event takes over the removed
-// delta times, so that no later event moves in time.
-void TMyMidiTrack::DropUnpairedNoteOns()
+// The next event that stays takes over the delta times of the note-ons removed before it, so that
+// no later event moves in time.
+void TMyMidiTrack::DropNoteOns(const std::vector<int>& Indices)
 {
-    std::unordered_set<const TKVMidiEvent*> dropped;
+    if (Indices.empty()) return;
     std::int32_t carriedDelta = 0;
-    for (const auto& event : FTrackEventList) {
-        if (event->EventType() == etOn && event->RelatedEvent() == nullptr) {
-            dropped.insert(event.get());
-            carriedDelta = AddTicks(carriedDelta, event->DeltaTime());
-        } else if (carriedDelta != 0) {
-            event->SetDeltaTime(AddTicks(event->DeltaTime(), carriedDelta));
-            carriedDelta = 0;
+    for (std::size_t i = 0; i < Indices.size(); ++i) {
+        carriedDelta = AddTicks(carriedDelta, FTrackEventList.Items(Indices[i])->DeltaTime());
+        const int next = Indices[i] + 1;
+        if (i + 1 < Indices.size() && Indices[i + 1] == next) continue;
+        if (next < TrackEventCount()) {
+            TKVMidiEvent& taker = *FTrackEventList.Items(next);
+            taker.SetDeltaTime(AddTicks(taker.DeltaTime(), carriedDelta));
         }
+        carriedDelta = 0;
     }
-    if (dropped.empty()) return;
-    const auto isDropped = [&dropped](const TKVMidiEvent* event) { return dropped.count(event) != 0; };
-    ForgetLinksTo(isDropped);
-    const int removed = FTrackEventList.RemoveIf([&isDropped](const TKVMidiEvent& event) { return isDropped(&event); });
-    RaiseTrackModified(removed);
+    FTrackEventList.DeleteAt(Indices);
+    RaiseTrackModified(static_cast<int>(Indices.size()));
 }
 
 } // namespace kv

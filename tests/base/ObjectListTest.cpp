@@ -143,5 +143,29 @@ TEST(ObjectListTest, RemoveIf)
     EXPECT_TRUE(list.Empty());
 }
 
+TEST(ObjectListTest, DeleteAtFreesThoseIndicesAndKeepsTheOrder)
+{
+    struct Case {
+        std::vector<int> indices;
+        const char* left;
+    };
+    const Case cases[] = {
+        {{}, "abcdef"}, {{0}, "bcdef"}, {{5}, "abcde"}, {{1, 2, 4}, "adf"}, {{0, 1, 2, 3, 4, 5}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        int destroyed = 0;
+        TObjectList<Item> list;
+        for (int i = 0; i < 6; ++i) list.Add(std::make_unique<Item>(i, std::string(1, char('a' + i)), &destroyed));
+        list.DeleteAt(c.indices);
+        EXPECT_EQ(Names(list), c.left);
+        EXPECT_EQ(destroyed, static_cast<int>(c.indices.size()));
+    }
+    TObjectList<Item> list;
+    list.Add(std::make_unique<Item>(0, "a"));
+    EXPECT_THROW(list.DeleteAt({0, 1}), EListError);
+    EXPECT_EQ(Names(list), "a") << "nothing is freed when an index lies outside";
+}
+
 } // namespace
 } // namespace kv

@@ -5,9 +5,13 @@
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiFileBuilder.h"
 #include "midi/kvMidiFileError.h"
+#include "midi/kvMidiTestSupport.h"
+#include "midi/kvMidiVarLen.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +256,84 @@ TEST(MidiFileReadTest, ReadingReplacesTheSongAndReportsIt)
     Read(song, OneTrackFile(Hex("00 FF 2F 00")));
     EXPECT_EQ(song.GetLowNote(), 255) << "a song without notes";
     EXPECT_EQ(song.GetHighNote(), 0);
+}
+
+// What pairing leaves in an event: the events left, their times, lengths and links.
+struct Paired {
+    int status, data1, data2;
+    std::int32_t delta, start, timeLength;
+    int related; // index of the related event, -1 for none
+    friend bool operator==(const Paired&, const Paired&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Paired& e)
+    {
+        return out << std::hex << "{" << e.status << " " << e.data1 << " " << e.data2 << std::dec << " +" << e.delta
+                   << " @" << e.start << " len " << e.timeLength << " -> " << e.related << "}";
+    }
+};
+
+std::vector<Paired> PairedEvents(const TMyMidiTrack& track)
+{
+    std::map<const TKVMidiEvent*, int> index;
+    for (int i = 0; i < track.TrackEventCount(); ++i) index[track.GetEvent(i)] = i;
+    std::vector<Paired> events;
+    for (int i = 0; i < track.TrackEventCount(); ++i) {
+        const TKVMidiEvent& e = *track.GetEvent(i);
+        events.push_back({e.Event(), e.Data1(), e.Data2(), e.DeltaTime(), e.StartTime(), e.TimeLength(),
+                          e.RelatedEvent() != nullptr ? index.at(e.RelatedEvent()) : -1});
+    }
+    return events;
+}
+
+// The reader pairs notes while it reads a track; pairing the same events put into a track
+// afterwards must give the same track: the same events left, times, lengths and links.
+TEST(MidiFileReadTest, PairingWhileReadingEqualsPairingTheTrackAfterwards)
+{
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int dropped = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int notes = pick(1, 4); // few notes, so that notes overlap, repeat and stay unended
+        std::string body;
+        TMyMidiTrack expected;
+        const int count = pick(0, 200);
+        for (int i = 0; i < count; ++i) {
+            const int kind = pick(0, 9);
+            const int channel = pick(0, 2);
+            int status = 0x90 | channel;
+            int data1 = 60 + pick(0, notes - 1);
+            int data2 = pick(1, 127);
+            if (kind < 3) {
+                status = 0x80 | channel;
+            } else if (kind == 3) {
+                data2 = 0; // a note-on with velocity 0 ends a note
+            } else if (kind == 4) {
+                status = 0xB0 | channel;
+            } else if (kind == 5) {
+                status = 0xFF;
+                data1 = 6;
+                data2 = 0;
+            }
+            const std::int32_t delta = pick(0, 3) == 0 ? 0 : pick(1, 300);
+            WriteVarLen(body, static_cast<std::uint32_t>(delta));
+            body += static_cast<char>(status);
+            body += static_cast<char>(data1);
+            if (status == 0xFF)
+                body += '\0'; // a marker without text
+            else
+                body += static_cast<char>(data2);
+            expected.PutEvent(test::MakeEvent(status, data1, data2, 0, delta));
+        }
+        const int countBefore = expected.TrackEventCount();
+        expected.CalcOffEvents();
+        dropped += countBefore - expected.TrackEventCount();
+
+        TKVMidiFile song(nullptr);
+        Read(song, OneTrackFile(body));
+        ASSERT_EQ(song.TrackCount(), 1);
+        EXPECT_EQ(PairedEvents(*song.GetTrack(0)), PairedEvents(expected));
+    }
+    EXPECT_GT(dropped, 100) << "the rounds leave notes unended";
 }
 
 TEST(MidiFileReadTest, OveFileIsAnEmptySong)
