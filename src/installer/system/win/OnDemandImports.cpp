@@ -25,10 +25,23 @@ constexpr SystemLibrary kWinmm{L"winmm.dll", "winmm.dll"};
 // The library stays loaded for the rest of the process. Each function is bound once, by the
 // first thread that calls it (the statics below are initialised under the compiler's lock).
 // Function is the type the system headers declare (calling convention included).
+// Loaded from the system folder by its full name: a setup is often started from a download
+// folder, where a library of the same name must never be picked up in its place.
+HMODULE loadSystemLibrary(const SystemLibrary& library)
+{
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + lstrlenW(library.file) >= MAX_PATH)
+        return nullptr;
+    path[length] = L'\\';
+    lstrcpyW(path + length + 1, library.file);
+    return LoadLibraryW(path);
+}
+
 template <typename Function>
 Function boundFunction(const SystemLibrary& library, const char* function)
 {
-    const HMODULE module = LoadLibraryW(library.file);
+    const HMODULE module = loadSystemLibrary(library);
     const FARPROC address = module ? GetProcAddress(module, function) : nullptr;
     if (!address)
         missingFunction(library, function);
