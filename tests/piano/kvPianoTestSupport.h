@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ protected:
     {
         KeyLayout = BuiltInKeyLayout();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() / ("kv_piano_" + std::string(info->name()));
+        folder_ = std::filesystem::temp_directory_path() / ("kv_piano_" + std::string(info->name()) + "_" +
+                                                              std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

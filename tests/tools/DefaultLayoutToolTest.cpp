@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ protected:
     void SetUp() override
     {
         kv::KeyLayout = kv::BuiltInKeyLayout();
-        folder_ = fs::temp_directory_path() / "kv_default_layout_tool";
+        // Two test runs side by side share the system's temporary folder.
+        folder_ = fs::temp_directory_path() / ("kv_default_layout_tool_" + std::to_string(std::random_device{}()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -1,8 +1,10 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it at the end of the scope.
+// A fresh folder for one test, removed with everything in it at the end of the scope. Its name is
+// drawn anew each time: two test runs side by side share the system's temporary folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 class TempFolder {
@@ -11,7 +13,8 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-            ("installer_core_" + std::string(info->test_suite_name()) + "_" + info->name());
+            ("installer_core_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+             std::to_string(std::random_device{}()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
