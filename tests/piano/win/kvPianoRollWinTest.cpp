@@ -426,23 +426,25 @@ TEST_F(RollWindow, APaintThatFollowsTheCursorDrawsWhatAPaintOfEverythingDraws)
     roll->SetInfoText("Playing");
     Pump();
     const HWND box = roll->PaintBox()->Handle();
-    const auto picture = [this] {
+    // Every pixel of a bitmap, a row at a time (a scan line is asked for once a row: it flushes
+    // the drawing calls each time).
+    const auto pixelsOf = [](TBitmap& bitmap) {
         std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < roll->CachedBmp.Height(); ++y)
-            for (int x = 0; x < roll->CachedBmp.Width(); ++x) pixels.push_back(Pixel(x, y));
+        pixels.reserve(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height());
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+            for (int x = 0; x < bitmap.Width(); ++x) pixels.push_back(row[x] & 0xFFFFFF);
+        }
         return pixels;
     };
-    const auto screen = [this, box] {
+    const auto picture = [this, &pixelsOf] { return pixelsOf(roll->CachedBmp); };
+    const auto screen = [this, box, &pixelsOf] {
         TBitmap shot;
         shot.SetSize(roll->CachedBmp.Width(), roll->CachedBmp.Height());
         HDC dc = GetDC(box);
         BitBlt(shot.Canvas().Handle(), 0, 0, shot.Width(), shot.Height(), dc, 0, 0, SRCCOPY);
         ReleaseDC(box, dc);
-        std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x)
-                pixels.push_back(reinterpret_cast<const std::uint32_t*>(shot.ScanLine(y))[x] & 0xFFFFFF);
-        return pixels;
+        return pixelsOf(shot);
     };
     const auto firstDifference = [this](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
