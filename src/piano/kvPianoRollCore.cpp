@@ -309,16 +309,11 @@ void TKVPianoRollCore::ReleaseLitNotesAwayFrom(std::int32_t Time)
     }
 }
 
-void TKVPianoRollCore::UpdateIndication(const TKVRollNote& Note)
+void TKVPianoRollCore::LightNote(const TKVRollNote& Note)
 {
-    const bool inside = ValueInRange(FCurrentTime, Note.On->StartTime(), Note.Off->StartTime());
-    auto lit = std::find_if(FIndicationNoteList.begin(), FIndicationNoteList.end(),
-                            [&](const TLitNote& l) { return l.On == Note.On; });
-    if (!inside) {
-        if (lit != FIndicationNoteList.end()) ReleaseLitNote(static_cast<std::size_t>(lit - FIndicationNoteList.begin()));
+    if (std::any_of(FIndicationNoteList.begin(), FIndicationNoteList.end(),
+                    [&](const TLitNote& l) { return l.On == Note.On; }))
         return;
-    }
-    if (lit != FIndicationNoteList.end()) return;
     {
         std::lock_guard lock(FCriticalSection);
         FIndicationNoteList.push_back({Note.On, CopyOf(*Note.Off)});
@@ -532,7 +527,10 @@ std::vector<TKVRollNote> TKVPianoRollCore::PaintPass()
     const TPoint p = PointerPosition();
     if (FPlayMode == pmPlay) {
         ReleaseLitNotesAwayFrom(FCurrentTime);
-        for (const TKVRollNote& note : notes) UpdateIndication(note);
+        // The notes still lit all lie under the cursor, so only the notes under it are looked up
+        // among them: a page holds thousands of notes, the cursor a few.
+        for (const TKVRollNote& note : notes)
+            if (ValueInRange(FCurrentTime, note.On->StartTime(), note.Off->StartTime())) LightNote(note);
     } else {
         for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
         ChooseMoveType(p);

@@ -189,7 +189,8 @@ private:
     bool RemoveFromSelection(TKVMidiEvent* Event);
     void UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, const TPoint& P);
     void ChooseMoveType(const TPoint& P);
-    void UpdateIndication(const TKVRollNote& Note);
+    // Lights a note under the cursor unless it is lit.
+    void LightNote(const TKVRollNote& Note);
     // Lit notes whose time span no longer holds Time are released, seen or not.
     void ReleaseLitNotesAwayFrom(std::int32_t Time);
     void ReleaseLitNote(std::size_t Index);
