@@ -472,6 +472,14 @@ void TKVPianoRollCore::ChooseMoveType(const TPoint& P)
 
 std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
 {
+    if (!SongReady()) return {};
+    const TKVPianoRollGeometry g = Geometry();
+    const std::int64_t first = g.StartTicks();
+    return VisibleNotes(first, first + g.VisibleTicks());
+}
+
+std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes(std::int64_t From, std::int64_t To) const
+{
     std::vector<TKVRollNote> notes;
     if (!SongReady()) return notes;
     const TKVPianoRollGeometry g = Geometry();
@@ -483,7 +491,7 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
         FNoteIndex.Rebuild(FMidiEventList);
         FNoteIndexStale = false;
     }
-    for (const std::size_t position : FNoteIndex.Meeting(first, last)) {
+    for (const std::size_t position : FNoteIndex.Meeting(From, To)) {
         if (position >= FMidiEventList.size()) continue;
         const TEntry& entry = FMidiEventList[position];
         const TKVMidiEvent& on = *entry.Event;
@@ -491,6 +499,7 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
         const TKVMidiEvent& off = *on.RelatedEvent();
         // The test is on ticks, before any rectangle is made.
         if (on.StartTime() > last || off.StartTime() < first) continue;
+        if (on.StartTime() > To || off.StartTime() < From) continue;
         notes.push_back({entry.Event, on.RelatedEvent(), entry.TrackIndex,
                          g.NoteRect(on.StartTime(), off.StartTime(), on.Data1())});
     }
@@ -523,18 +532,24 @@ std::vector<TRect> TKVPianoRollCore::VisibleNoteRectsAt(std::int32_t Time) const
 
 std::vector<TKVRollNote> TKVPianoRollCore::PaintPass()
 {
-    std::vector<TKVRollNote> notes = VisibleNotes();
-    const TPoint p = PointerPosition();
+    if (!SongReady()) return PaintPass(0, 0);
+    const TKVPianoRollGeometry g = Geometry();
+    const std::int64_t first = g.StartTicks();
+    return PaintPass(first, first + g.VisibleTicks());
+}
+
+std::vector<TKVRollNote> TKVPianoRollCore::PaintPass(std::int64_t From, std::int64_t To)
+{
     if (FPlayMode == pmPlay) {
         ReleaseLitNotesAwayFrom(FCurrentTime);
-        // The notes still lit all lie under the cursor, so only the notes under it are looked up
-        // among them: a page holds thousands of notes, the cursor a few.
-        for (const TKVRollNote& note : notes)
-            if (ValueInRange(FCurrentTime, note.On->StartTime(), note.Off->StartTime())) LightNote(note);
-    } else {
-        for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
-        ChooseMoveType(p);
+        // The notes still lit all lie under the cursor: only the notes under it can light up.
+        for (const TKVRollNote& note : VisibleNotes(FCurrentTime, FCurrentTime)) LightNote(note);
+        return VisibleNotes(From, To);
     }
+    std::vector<TKVRollNote> notes = VisibleNotes();
+    const TPoint p = PointerPosition();
+    for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
+    ChooseMoveType(p);
     return notes;
 }
 
