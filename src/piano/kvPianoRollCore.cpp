@@ -309,16 +309,11 @@ void TKVPianoRollCore::ReleaseLitNotesAwayFrom(std::int32_t Time)
     }
 }
 
-void TKVPianoRollCore::UpdateIndication(const TKVRollNote& Note)
+void TKVPianoRollCore::LightNote(const TKVRollNote& Note)
 {
-    const bool inside = ValueInRange(FCurrentTime, Note.On->StartTime(), Note.Off->StartTime());
-    auto lit = std::find_if(FIndicationNoteList.begin(), FIndicationNoteList.end(),
-                            [&](const TLitNote& l) { return l.On == Note.On; });
-    if (!inside) {
-        if (lit != FIndicationNoteList.end()) ReleaseLitNote(static_cast<std::size_t>(lit - FIndicationNoteList.begin()));
+    if (std::any_of(FIndicationNoteList.begin(), FIndicationNoteList.end(),
+                    [&](const TLitNote& l) { return l.On == Note.On; }))
         return;
-    }
-    if (lit != FIndicationNoteList.end()) return;
     {
         std::lock_guard lock(FCriticalSection);
         FIndicationNoteList.push_back({Note.On, CopyOf(*Note.Off)});
@@ -477,6 +472,14 @@ void TKVPianoRollCore::ChooseMoveType(const TPoint& P)
 
 std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
 {
+    if (!SongReady()) return {};
+    const TKVPianoRollGeometry g = Geometry();
+    const std::int64_t first = g.StartTicks();
+    return VisibleNotes(first, first + g.VisibleTicks());
+}
+
+std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes(std::int64_t From, std::int64_t To) const
+{
     std::vector<TKVRollNote> notes;
     if (!SongReady()) return notes;
     const TKVPianoRollGeometry g = Geometry();
@@ -488,7 +491,7 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
         FNoteIndex.Rebuild(FMidiEventList);
         FNoteIndexStale = false;
     }
-    for (const std::size_t position : FNoteIndex.Meeting(first, last)) {
+    for (const std::size_t position : FNoteIndex.Meeting(From, To)) {
         if (position >= FMidiEventList.size()) continue;
         const TEntry& entry = FMidiEventList[position];
         const TKVMidiEvent& on = *entry.Event;
@@ -496,6 +499,7 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes() const
         const TKVMidiEvent& off = *on.RelatedEvent();
         // The test is on ticks, before any rectangle is made.
         if (on.StartTime() > last || off.StartTime() < first) continue;
+        if (on.StartTime() > To || off.StartTime() < From) continue;
         notes.push_back({entry.Event, on.RelatedEvent(), entry.TrackIndex,
                          g.NoteRect(on.StartTime(), off.StartTime(), on.Data1())});
     }
@@ -528,15 +532,24 @@ std::vector<TRect> TKVPianoRollCore::VisibleNoteRectsAt(std::int32_t Time) const
 
 std::vector<TKVRollNote> TKVPianoRollCore::PaintPass()
 {
-    std::vector<TKVRollNote> notes = VisibleNotes();
-    const TPoint p = PointerPosition();
+    if (!SongReady()) return PaintPass(0, 0);
+    const TKVPianoRollGeometry g = Geometry();
+    const std::int64_t first = g.StartTicks();
+    return PaintPass(first, first + g.VisibleTicks());
+}
+
+std::vector<TKVRollNote> TKVPianoRollCore::PaintPass(std::int64_t From, std::int64_t To)
+{
     if (FPlayMode == pmPlay) {
         ReleaseLitNotesAwayFrom(FCurrentTime);
-        for (const TKVRollNote& note : notes) UpdateIndication(note);
-    } else {
-        for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
-        ChooseMoveType(p);
+        // The notes still lit all lie under the cursor: only the notes under it can light up.
+        for (const TKVRollNote& note : VisibleNotes(FCurrentTime, FCurrentTime)) LightNote(note);
+        return VisibleNotes(From, To);
     }
+    std::vector<TKVRollNote> notes = VisibleNotes();
+    const TPoint p = PointerPosition();
+    for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
+    ChooseMoveType(p);
     return notes;
 }
 

@@ -135,13 +135,17 @@ public:
 
     // The notes of the visible time range and rows, in event-list order, with their bars.
     std::vector<TKVRollNote> VisibleNotes() const;
+    // Those of them whose time span meets the ticks From to To, both ends included.
+    std::vector<TKVRollNote> VisibleNotes(std::int64_t From, std::int64_t To) const;
     // The bars of the visible notes whose time span holds Time, both ends included: the notes the
     // cursor at Time lights.
     std::vector<TRect> VisibleNoteRectsAt(std::int32_t Time) const;
     // What a paint decides before it draws: in pmPlay the notes under the cursor are lit (and
     // reported), in the edit modes the hover and band selection and the drag kind follow the
-    // pointer. Returns the visible notes for drawing.
+    // pointer. Returns the visible notes for drawing: all of them, or, for a paint of parts of the
+    // picture in pmPlay, those meeting the ticks From to To.
     std::vector<TKVRollNote> PaintPass();
+    std::vector<TKVRollNote> PaintPass(std::int64_t From, std::int64_t To);
 
     // The edits. Pitches stay within 0..127; an insert into a track the song lacks goes to its
     // last track.
@@ -189,7 +193,8 @@ private:
     bool RemoveFromSelection(TKVMidiEvent* Event);
     void UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, const TPoint& P);
     void ChooseMoveType(const TPoint& P);
-    void UpdateIndication(const TKVRollNote& Note);
+    // Lights a note under the cursor unless it is lit.
+    void LightNote(const TKVRollNote& Note);
     // Lit notes whose time span no longer holds Time are released, seen or not.
     void ReleaseLitNotesAwayFrom(std::int32_t Time);
     void ReleaseLitNote(std::size_t Index);

@@ -9,6 +9,7 @@
 #include "gui/win/TGroupBox.h"
 #include "gui/win/TLabel.h"
 #include "gui/win/TProgressBar.h"
+#include "gui/win/TScrollBar.h"
 #include "gui/win/TTrackBar.h"
 
 #include <commctrl.h>
@@ -39,6 +40,33 @@ struct FormHarness {
         PostMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
         Pump();
+    }
+    // The window's client area on the screen.
+    static std::vector<COLORREF> Shown(HWND wnd)
+    {
+        RECT r;
+        GetClientRect(wnd, &r);
+        HDC screen = GetDC(wnd);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP image = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        const HGDIOBJ old = SelectObject(memory, image);
+        BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+        SelectObject(memory, old);
+        DeleteObject(image);
+        DeleteDC(memory);
+        ReleaseDC(wnd, screen);
+        return pixels;
+    }
+    // The window shows what it shows after its whole client area is erased and painted.
+    static bool ShowsWhatAWholePaintShows(HWND wnd)
+    {
+        const std::vector<COLORREF> before = Shown(wnd);
+        InvalidateRect(wnd, nullptr, TRUE);
+        UpdateWindow(wnd);
+        return before == Shown(wnd);
     }
     static std::wstring WindowText(HWND wnd)
     {
@@ -139,6 +167,53 @@ TEST_F(StandardControls, ReadOutsTakeANewValueAtOnceAndDrawItWithTheNextPaint)
     SelectObject(dc, old);
     ReleaseDC(label->Handle(), dc);
     EXPECT_EQ(label->TextWidth(), size.cx);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A bar moved while a song plays draws only the stretch its end moved over: what it shows after
+// each paint is what a paint of the whole bar shows, forwards, backwards, by one pixel or many,
+// and when two moves come before one paint.
+TEST_F(StandardControls, ABarMovedStepByStepShowsWhatAPaintOfTheWholeBarShows)
+{
+    auto* bar = new TProgressBar(form);
+    bar->SetBounds(10, 40, 240, 18);
+    bar->SetParent(form);
+    bar->SetRange(0, 2400); // 10 a pixel
+    Pump();
+    // The positions given before each paint.
+    const std::vector<std::vector<std::int32_t>> steps = {{10},   {20},         {30},      {150},       {1200},
+                                                          {1190}, {400},        {500, 520}, {900, 600}, {610, 2390},
+                                                          {2400}, {0},          {1000, 1010}, {700},    {720}};
+    for (const std::vector<std::int32_t>& step : steps) {
+        SCOPED_TRACE("position " + std::to_string(step.back()));
+        for (const std::int32_t position : step) bar->SetPosition(position);
+        Pump();
+        ASSERT_TRUE(ShowsWhatAWholePaintShows(bar->Handle()));
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A scroll bar moved from code draws its whole self over what it showed, without an erase first:
+// what it shows is what an erase and a paint of all of it show.
+TEST_F(StandardControls, AScrollBarMovedFromCodeShowsWhatAPaintOfTheWholeBarShows)
+{
+    for (const TScrollBarKind kind : {sbHorizontal, sbVertical}) {
+        auto* bar = new TScrollBar(form);
+        bar->SetKind(kind);
+        bar->SetBounds(kind == sbHorizontal ? 10 : 250, 70, kind == sbHorizontal ? 200 : 17, kind == sbHorizontal ? 17 : 120);
+        bar->SetParent(form);
+        bar->SetRange(0, 40);
+        Pump();
+        for (const std::int32_t position : {1, 2, 20, 19, 40, 0}) {
+            SCOPED_TRACE(std::to_string(kind) + ": position " + std::to_string(position));
+            bar->SetPosition(position);
+            Pump();
+            ASSERT_TRUE(ShowsWhatAWholePaintShows(bar->Handle()));
+        }
+        bar->SetRange(0, 4);
+        Pump();
+        EXPECT_TRUE(ShowsWhatAWholePaintShows(bar->Handle()));
+    }
     EXPECT_TRUE(errors.empty());
 }
 

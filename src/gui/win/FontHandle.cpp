@@ -2,6 +2,9 @@
 
 #include "gui/win/TApplication.h"
 
+#include <memory>
+#include <type_traits>
+
 namespace kv {
 
 HFONT MakeFont(const TFont& Font)
@@ -18,17 +21,22 @@ HFONT MakeFont(const TFont& Font)
 
 namespace {
 
+using TDeviceContext = std::unique_ptr<std::remove_pointer_t<HDC>, decltype(&DeleteDC)>;
+
 // Measured in a memory device context, which has the screen's resolution: a window's own device
-// context costs a round trip to the window system, and labels measure with every new caption.
+// context costs a round trip to the window system, and labels measure with every new caption. Each
+// thread keeps its one: making a context costs as much as the measuring, and a playing song's time
+// is measured with every tick.
 std::int32_t TextWidthIn(HGDIOBJ Font, const std::string& Text)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
+    thread_local const TDeviceContext kept(CreateCompatibleDC(nullptr), &DeleteDC);
+    const TDeviceContext made(kept ? nullptr : CreateCompatibleDC(nullptr), &DeleteDC);
+    HDC dc = kept ? kept.get() : made.get();
     HGDIOBJ old = SelectObject(dc, Font ? Font : GetStockObject(DEFAULT_GUI_FONT));
     const std::wstring text = Utf8ToWide(Text);
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
-    DeleteDC(dc);
     return r.right - r.left;
 }
 

@@ -25,8 +25,11 @@ protected:
 private:
     // The width of the bar's filled part, in pixels, at a position.
     std::int64_t FilledWidth(std::int32_t Value) const;
-    // Gives the control the position; it draws it with its next paint.
-    void ShowPosition();
+    // Gives the control the position; it draws it with its next paint (only what changed when
+    // OnlyMoved: the range and the size are those it was last drawn with).
+    void ShowPosition(bool OnlyMoved = false);
+    // The part of the client area where the bar may look different at the two positions.
+    RECT ChangedStretch(std::int32_t Before, std::int32_t After) const;
 
     std::int32_t FMin = 0, FMax = 100, FPosition = 0;
     // The position the control was last given.

@@ -32,9 +32,10 @@ void TScrollBar::UpdateWindow()
     info.nMax = FMax;
     info.nPos = FPosition;
     // Drawn with the next paint, not now: drawing at once holds up whoever changed the position
-    // (the player's tick, when the piano roll turns a page) for as long as the drawing takes.
+    // (the player's tick, when the piano roll turns a page) for as long as the drawing takes. The
+    // bar draws every pixel of itself: erasing it first only adds to the paint.
     SetScrollInfo(Handle(), SB_CTL, &info, FALSE);
-    InvalidateRect(Handle(), nullptr, TRUE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TScrollBar::CreateParams(TCreateParams& Params)

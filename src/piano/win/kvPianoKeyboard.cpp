@@ -5,7 +5,10 @@
 #include "piano/win/kvPaintCommon.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <type_traits>
+#include <vector>
 
 namespace kv {
 
@@ -181,14 +184,23 @@ void TKVPianoKeyboard::PaintBoxPaint()
     // Until this paint ends, nothing of the picture may be taken as drawn: a paint cut short
     // leaves the next one to draw it all.
     FPainted = TPictureState{};
-    TRect dirty{0, 0, width, height};
-    RECT box;
-    if (!all && GetClipBox(FPaintBox->Canvas().Handle(), &box) != ERROR) dirty = {box.left, box.top, box.right, box.bottom};
+    // The parts the window asks for, not the box around them: notes far apart on the keyboard
+    // would otherwise draw every key between them.
+    std::vector<TRect> dirty = FPaintBox->TakeUpdateParts();
+    if (all || dirty.empty()) dirty = {TRect{0, 0, width, height}};
+    using TRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)>;
+    const TRegion region(CreateRectRgn(0, 0, 0, 0), &DeleteObject);
+    const TRegion part(CreateRectRgn(0, 0, 0, 0), &DeleteObject);
+    if (!region || !part) return;
+    for (const TRect& r : dirty) {
+        SetRectRgn(part.get(), r.Left, r.Top, r.Right, r.Bottom);
+        CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
+    }
     struct TClip {
         HDC dc;
-        TClip(HDC Dc, const TRect& R) : dc(Dc) { IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom); }
+        TClip(HDC Dc, HRGN Region) : dc(Dc) { SelectClipRgn(dc, Region); }
         ~TClip() { SelectClipRgn(dc, nullptr); }
-    } clip{cnv.Handle(), dirty};
+    } clip{cnv.Handle(), region.get()};
 
     SetBkMode(cnv.Handle(), TRANSPARENT);
     SavePaintState(cnv);
@@ -209,7 +221,17 @@ void TKVPianoKeyboard::PaintBoxPaint()
     FPainted = now;
 }
 
-void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty)
+namespace {
+
+bool ReachesInto(const TRect& R, const std::vector<TRect>& Parts)
+{
+    TRect overlap;
+    return std::any_of(Parts.begin(), Parts.end(), [&](const TRect& part) { return IntersectRect(overlap, R, part); });
+}
+
+} // namespace
+
+void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const std::vector<TRect>& Dirty)
 {
     if (!PianoFixed() && Geometry.KeyWidth > 0) {
         StoreCanvasState(Cnv, nullptr);
@@ -221,15 +243,14 @@ void TKVPianoKeyboard::PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry
             const std::int32_t octave = PianoOctave() + i;
             if (octave > 10) continue;
             const TRect cell{7 + cellWidth * i, 0, 7 + cellWidth * (i + 1), 22};
-            TRect overlap;
-            if (!IntersectRect(overlap, cell, Dirty)) continue;
+            if (!ReachesInto(cell, Dirty)) continue;
             DrawTextCenteredCanvas(Cnv, OctaveNames[static_cast<std::size_t>(octave)], cell, true, CentreFormat);
         }
     }
     RestorePaintState(Cnv);
 }
 
-void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty)
+void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const std::vector<TRect>& Dirty)
 {
     StoreCanvasState(Cnv, nullptr);
     const TRect area = Geometry.KeysArea();
@@ -238,15 +259,14 @@ void TKVPianoKeyboard::PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry,
     Cnv.Brush().SetColor(BackgroundColor);
     Cnv.Brush().SetStyle(bsSolid);
     Cnv.FillRect(area);
-    // Every key that reaches into the dirty part, in the same order as always, so that black keys
+    // Every key that reaches into a dirty part, in the same order as always, so that black keys
     // stay on top of white ones. A key draws nothing outside its rectangle but its frame's right
     // and bottom line (labels are cut at the key's edges), which the extra pixel takes in.
-    const TRect reach{Dirty.Left - 1, Dirty.Top - 1, Dirty.Right, Dirty.Bottom};
     std::lock_guard lock(FCriticalSection);
     for (bool black : {false, true})
         for (std::int32_t key = Geometry.FirstKey(); key <= Geometry.LastKey(); ++key) {
-            TRect overlap;
-            if (TKVPianoGeometry::IsBlackKey(key) == black && IntersectRect(overlap, Geometry.KeyRect(key), reach))
+            const TRect r = Geometry.KeyRect(key);
+            if (TKVPianoGeometry::IsBlackKey(key) == black && ReachesInto({r.Left, r.Top, r.Right + 1, r.Bottom + 1}, Dirty))
                 PaintKey(Cnv, Geometry, key);
         }
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -41,9 +42,9 @@ protected:
 
 private:
     void PaintBoxPaint();
-    // Both draw only what reaches into Dirty; the canvas is clipped to it.
-    void PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty);
-    void PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const TRect& Dirty);
+    // Both draw only what reaches into the Dirty parts; the canvas is clipped to them.
+    void PaintStrip(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const std::vector<TRect>& Dirty);
+    void PaintKeys(TCanvas& Cnv, const TKVPianoGeometry& Geometry, const std::vector<TRect>& Dirty);
     void PaintKey(TCanvas& Cnv, const TKVPianoGeometry& Geometry, std::int32_t Key);
     void PaintLabel(TCanvas& Cnv, std::int32_t Key, const TRect& R);
     TSpeedButton* MakeArrow(const std::string& Name, const std::string& Caption, bool Up);

@@ -71,16 +71,10 @@ public:
     std::function<void()> OnPointerLeft;
 
     bool PointerInside() const { return FPointerInside; }
-    // The rectangles the paint being handled must draw (empty outside a paint message, or when the
-    // system could not say): taken once.
-    std::vector<TRect> TakeUpdateParts() { return std::exchange(FUpdateParts, {}); }
 
     LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam) override
     {
         switch (Msg) {
-        case WM_PAINT:
-            FUpdateParts = UpdateParts();
-            break;
         case WM_MOUSEMOVE:
             PointerCame();
             break;
@@ -130,26 +124,10 @@ private:
         FPointerInside = TrackMouseEvent(&track) != FALSE;
     }
 
-    std::vector<TRect> UpdateParts()
-    {
-        std::vector<TRect> parts;
-        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> region(CreateRectRgn(0, 0, 0, 0),
-                                                                                          &DeleteObject);
-        if (!region || GetUpdateRgn(Handle(), region.get(), FALSE) == ERROR) return parts;
-        const DWORD size = GetRegionData(region.get(), 0, nullptr);
-        if (size < sizeof(RGNDATAHEADER)) return parts;
-        std::vector<DWORD> data((size + sizeof(DWORD) - 1) / sizeof(DWORD));
-        auto* header = reinterpret_cast<RGNDATA*>(data.data());
-        if (GetRegionData(region.get(), size, header) == 0) return parts;
-        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-        for (DWORD i = 0; i < header->rdh.nCount; ++i)
-            parts.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
-        return parts;
-    }
-
     bool FPointerInside = false;
-    std::vector<TRect> FUpdateParts;
 };
+
+using TRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)>;
 
 // How far the two-pixel frame of a lit or selected note reaches beyond its bar.
 constexpr std::int32_t MarkReach = MarkPenWidth + 1;
@@ -530,21 +508,37 @@ void TKVPianoRoll::InvalidateCursor()
     const TKVPianoRollGeometry g = Geometry();
     const TRect area = g.NotesRect();
     const std::int64_t x = g.CursorX(CurrentTime());
+    std::vector<TRect> changed = FPaintedLitFrames;
     for (const std::int64_t column : {std::int64_t{FPaintedCursorX}, x})
         if (column >= area.Left && column < area.Right) {
             const auto cx = static_cast<std::int32_t>(column);
-            InvalidatePart({cx, area.Top, cx + 1, area.Bottom});
+            changed.push_back({cx, area.Top, cx + 1, area.Bottom});
         }
-    for (const TRect& frame : FPaintedLitFrames) InvalidatePart(frame);
-    for (const TRect& bar : VisibleNoteRectsAt(CurrentTime())) InvalidatePart(Grown(bar, MarkReach));
+    for (const TRect& bar : VisibleNoteRectsAt(CurrentTime())) changed.push_back(Grown(bar, MarkReach));
+    InvalidateParts(changed);
 }
 
-void TKVPianoRoll::InvalidatePart(const TRect& Part)
+void TKVPianoRoll::InvalidateParts(const std::vector<TRect>& Parts)
 {
-    TRect shown;
-    if (!IntersectRect(shown, Part, Geometry().PaintBoxRect()) || !FPaintBox->HandleAllocated()) return;
-    const RECT r{shown.Left, shown.Top, shown.Right, shown.Bottom};
-    InvalidateRect(FPaintBox->Handle(), &r, FALSE);
+    if (!FPaintBox->HandleAllocated()) return;
+    // Asked for as one region: each request of its own is a round trip to the window system, and a
+    // playing song asks with every tick.
+    const TRect box = Geometry().PaintBoxRect();
+    const TRegion all(CreateRectRgn(0, 0, 0, 0), &DeleteObject);
+    const TRegion one(CreateRectRgn(0, 0, 0, 0), &DeleteObject);
+    if (!all || !one) {
+        FPaintBox->Invalidate();
+        return;
+    }
+    bool any = false;
+    for (const TRect& part : Parts) {
+        TRect shown;
+        if (!IntersectRect(shown, part, box)) continue;
+        SetRectRgn(one.get(), shown.Left, shown.Top, shown.Right, shown.Bottom);
+        CombineRgn(all.get(), all.get(), one.get(), RGN_OR);
+        any = true;
+    }
+    if (any) InvalidateRgn(FPaintBox->Handle(), all.get(), FALSE);
 }
 
 TPoint TKVPianoRoll::PointerPosition() const
@@ -625,22 +619,23 @@ void TKVPianoRoll::PaintBoxPaint()
         }
     } cutShort{FEdgesDrawn};
     // What reaches the screen is bounded by what the system asked for, whatever is drawn.
-    const std::vector<TRect> asked = static_cast<TKVRollPaintBox*>(FPaintBox)->TakeUpdateParts();
+    const std::vector<TRect> asked = FPaintBox->TakeUpdateParts();
     const std::vector<TRect> parts = JoinedWhenSmall(asked, Geometry().PaintBoxRect());
     const std::vector<TRect> litBefore = std::move(FPaintedLitFrames);
     FPaintedLitFrames.clear();
-    // What the paint decides (lit notes, hover and band selection) comes before the drawing.
-    const std::vector<TKVRollNote> notes = PaintPass();
     const TKVPianoRollGeometry g = Geometry();
     CachedBmp.SetSize(g.Width, g.Height);
+    const bool edgesUnchanged = !CachedBmp.Empty() && EdgesUnchanged(g);
+    // The picture kept from the last paint holds everything outside the parts.
+    const bool partsAlone = edgesUnchanged && PartsWorthDrawingAlone(parts, g.PaintBoxRect());
+    // What the paint decides (lit notes, hover and band selection) comes before the drawing; parts
+    // drawn alone need only the notes that reach into them.
+    const std::vector<TKVRollNote> notes = partsAlone ? PaintPassWithin(parts, g) : PaintPass();
     if (CachedBmp.Empty()) return;
     TCanvas& cnv = CachedBmp.Canvas();
 
     SetBkMode(cnv.Handle(), TRANSPARENT);
     SavePaintState(cnv);
-    const bool edgesUnchanged = EdgesUnchanged(g);
-    // The picture kept from the last paint holds everything outside the parts.
-    const bool partsAlone = edgesUnchanged && PartsWorthDrawingAlone(parts, g.PaintBoxRect());
     if (partsAlone) {
         PaintParts(cnv, g, notes, parts);
     } else {
@@ -655,6 +650,21 @@ void TKVPianoRoll::PaintBoxPaint()
     FPaintedLitFrames = LitFrames(g);
     if (partsAlone) InvalidateLitChangesOutside(litBefore, FPaintedLitFrames, asked);
     cutShort.Done = true;
+}
+
+std::vector<TKVRollNote> TKVPianoRoll::PaintPassWithin(const std::vector<TRect>& Parts, const TKVPianoRollGeometry& G)
+{
+    // The ticks of the parts' columns, a few pixels wider: a bar's outline lies one pixel beyond
+    // it, and ticks and pixels round into each other.
+    constexpr std::int32_t Slack = 4;
+    std::int32_t left = Parts.front().Left, right = Parts.front().Right;
+    for (const TRect& part : Parts) {
+        left = std::min(left, part.Left);
+        right = std::max(right, part.Right);
+    }
+    const std::int64_t origin = G.NotesRect().Left;
+    return PaintPass(std::int64_t{G.StartTicks()} + G.PixelsToTicks(left - Slack - origin),
+                     std::int64_t{G.StartTicks()} + G.PixelsToTicks(right + Slack - origin));
 }
 
 void TKVPianoRoll::PaintLayers(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
@@ -685,8 +695,7 @@ void TKVPianoRoll::PaintParts(TCanvas& Cnv, const TKVPianoRollGeometry& G, const
         if (!IntersectRect(shown, part, G.PaintBoxRect())) continue;
         CopyKeptEdges(shown);
         // Every layer drawn as a paint of everything draws it, each pixel in the part exactly once.
-        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> clip(
-            CreateRectRgn(shown.Left, shown.Top, shown.Right, shown.Bottom), &DeleteObject);
+        const TRegion clip(CreateRectRgn(shown.Left, shown.Top, shown.Right, shown.Bottom), &DeleteObject);
         {
             struct TClip {
                 HDC dc;
@@ -727,10 +736,12 @@ void TKVPianoRoll::InvalidateLitChangesOutside(const std::vector<TRect>& Before,
     const auto changedOutside = [&Parts](const TRect& Frame, const std::vector<TRect>& Other) {
         return std::find(Other.begin(), Other.end(), Frame) == Other.end() && !CoveredBy(Frame, Parts);
     };
+    std::vector<TRect> changed;
     for (const TRect& frame : Before)
-        if (changedOutside(frame, After)) InvalidatePart(frame);
+        if (changedOutside(frame, After)) changed.push_back(frame);
     for (const TRect& frame : After)
-        if (changedOutside(frame, Before)) InvalidatePart(frame);
+        if (changedOutside(frame, Before)) changed.push_back(frame);
+    if (!changed.empty()) InvalidateParts(changed);
 }
 
 bool TKVPianoRoll::EdgesUnchanged(const TKVPianoRollGeometry& G)

@@ -66,12 +66,15 @@ private:
     void PaintParts(TCanvas& Cnv, const TKVPianoRollGeometry& G, const std::vector<TKVRollNote>& Notes,
                     const std::vector<TRect>& Parts);
     void CopyKeptEdges(const TRect& Part);
+    // The paint's decisions, returning the notes that may reach into the parts (not empty).
+    std::vector<TKVRollNote> PaintPassWithin(const std::vector<TRect>& Parts, const TKVPianoRollGeometry& G);
     // Where the frames of the lit notes reach, within the paint box.
     std::vector<TRect> LitFrames(const TKVPianoRollGeometry& G);
     // A part the paint did not draw although the lit notes changed there is drawn by the next one.
     void InvalidateLitChangesOutside(const std::vector<TRect>& Before, const std::vector<TRect>& After,
                                      const std::vector<TRect>& Parts);
-    void InvalidatePart(const TRect& Part);
+    // The parts, within the paint box, are drawn with the next paint.
+    void InvalidateParts(const std::vector<TRect>& Parts);
     void PaintKeyColumn(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintRuler(TCanvas& Cnv, const TKVPianoRollGeometry& G);
     void PaintInfo(TCanvas& Cnv, const TKVPianoRollGeometry& G);

@@ -183,21 +183,26 @@ TEST_F(PianoWindow, PaintTime)
 }
 
 // A note change asks the window to paint only the keys it changed; the picture after each such
-// paint is the one a paint of the whole piano gives.
+// paint is the one a paint of the whole piano gives, also when notes far apart change before one
+// paint.
 TEST_F(PianoWindow, ANoteChangePaintsOnlyItsKeyAndDrawsWhatAPaintOfEverythingDraws)
 {
     struct Change {
         std::uint8_t Event;
         int Key; // from the first shown key
         TColor Color;
+        bool WithNext = false; // no paint comes between this change and the next
     };
-    // Neighbouring white and black keys, both ends of the keyboard, a key pressed twice and a
-    // note on of velocity 0.
+    // Neighbouring white and black keys, both ends of the keyboard, a key pressed twice, a note on
+    // of velocity 0, and chords of keys far apart.
     const std::vector<Change> changes{
         {0x90, 39, clRed},   {0x90, 40, clLime}, {0x90, 41, clBlue}, {0x80, 40, 0},      {0x90, 38, 0x00FFFF},
         {0x90, 0, clRed},    {0x90, 1, clBlue},  {0x90, 2, clLime},  {0x80, 1, 0},       {0x90, 39, clBlue},
         {0x80, 39, 0},       {0x90, 43, clRed},  {0x90, 44, clRed},  {0x90, 45, clRed},  {0x80, 44, 0},
-        {0x90, 46, 0},       {0x80, 0, 0},       {0x80, 38, 0},      {0x80, 41, 0},      {0x80, 43, 0}};
+        {0x90, 46, 0},       {0x80, 0, 0},       {0x80, 38, 0},      {0x80, 41, 0},      {0x80, 43, 0},
+        {0x90, 3, clRed, true}, {0x90, 30, clBlue, true}, {0x90, 31, clLime, true}, {0x90, 50, clRed},
+        {0x80, 3, 0, true},  {0x80, 50, 0, true}, {0x90, 4, clBlue},  {0x80, 30, 0, true}, {0x80, 31, 0, true},
+        {0x80, 4, 0}};
     const auto picture = [this] {
         const std::uint8_t* bits = piano->CachedBmp.ScanLine(0);
         return std::vector<std::uint8_t>(bits, bits + piano->CachedBmp.BytesPerLine() * piano->CachedBmp.Height());
@@ -226,11 +231,14 @@ TEST_F(PianoWindow, ANoteChangePaintsOnlyItsKeyAndDrawsWhatAPaintOfEverythingDra
             const Change& c = all[i];
             const int key = geometry.FirstKey() + c.Key;
             piano->DoMidiShort(c.Event, static_cast<std::uint8_t>(key + 12 * piano->PianoOctave()), 100, c.Color);
-            RECT update{};
-            GetUpdateRect(piano->PaintBox()->Handle(), &update, FALSE);
-            const TRect keyRect = geometry.KeyRect(key); // and its frame's right and bottom line
-            EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}),
-                      (TRect{keyRect.Left, keyRect.Top, keyRect.Right + 1, keyRect.Bottom + 1}));
+            if (c.WithNext) continue;
+            if (i == 0 || !all[i - 1].WithNext) {
+                RECT update{};
+                GetUpdateRect(piano->PaintBox()->Handle(), &update, FALSE);
+                const TRect keyRect = geometry.KeyRect(key); // and its frame's right and bottom line
+                EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}),
+                          (TRect{keyRect.Left, keyRect.Top, keyRect.Right + 1, keyRect.Bottom + 1}));
+            }
             Pump();
             const std::vector<std::uint8_t> changed = picture();
             piano->PaintBox()->Invalidate();
