@@ -1,6 +1,7 @@
 #include "installer/install/InstallFileSystem.h"
 
 #include "installer/system/DirectoryCreation.h"
+#include "installer/system/host/HostFileTimes.h"
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 
 class HostFileSystem final : public InstallFileSystem {
 public:
@@ -69,21 +69,15 @@ public:
     {
         if (!lastWrite)
             return true;
-        const std::uint64_t since1970 = *lastWrite - kUnixEpochAsFileTime;
-        timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_OMIT;
-        times[1].tv_sec = static_cast<time_t>(since1970 / 10000000);
-        times[1].tv_nsec = static_cast<long>(since1970 % 10000000) * 100;
-        return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+        const auto times = lastWriteOnly(*lastWrite);
+        return ::utimensat(AT_FDCWD, path.c_str(), times.data(), 0) == 0;
     }
     std::optional<std::uint64_t> lastWriteTime(const std::string& path) override
     {
         struct stat status{};
         if (::stat(path.c_str(), &status) != 0)
             return std::nullopt;
-        return kUnixEpochAsFileTime + static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 10000000 +
-               static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 100;
+        return fileTimeOf(status.st_mtim);
     }
     std::optional<std::uint64_t> creationTime(const std::string& path) override { return lastWriteTime(path); }
     FileVersionFacts version(const std::string&) override { return {}; }

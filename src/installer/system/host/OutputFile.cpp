@@ -1,4 +1,5 @@
 #include "installer/system/OutputFile.h"
+#include "installer/system/host/HostFileTimes.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::uint32_t kReadOnly = 0x1;
 constexpr std::uint32_t kNormal = 0x80;
-constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 
 class StdioOutputFile final : public OutputFile {
 public:
@@ -29,13 +29,8 @@ public:
     {
         if (!lastWrite)
             return true;
-        const std::uint64_t since1970 = *lastWrite - kUnixEpochAsFileTime;
-        timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_OMIT;
-        times[1].tv_sec = static_cast<time_t>(since1970 / 10000000);
-        times[1].tv_nsec = static_cast<long>(since1970 % 10000000) * 100;
-        return std::fflush(file_) == 0 && ::futimens(fileno(file_), times) == 0;
+        const auto times = lastWriteOnly(*lastWrite);
+        return std::fflush(file_) == 0 && ::futimens(fileno(file_), times.data()) == 0;
     }
 
     std::optional<std::uint32_t> attributes() override
