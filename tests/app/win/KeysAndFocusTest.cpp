@@ -29,6 +29,15 @@ constexpr LPARAM Released = 3u << 30;
 class KeysAndFocus : public test::KorvanelWindows {
 protected:
     KeysAndFocus() : KorvanelWindows({.FolderPrefix = "kv_keys_", .Midi = test::TFakeMidi::Synth}) {}
+    // Which window is active decides where a key goes, and other test programs show and activate
+    // windows on the same display at any moment. This suite's windows live on a desktop of their
+    // own, whose foreground nobody else takes. (A thread that has made windows already cannot
+    // move: the suite then stays on the default desktop.)
+    static void SetUpTestSuite()
+    {
+        static HDESK desktop = CreateDesktopW(L"KvKeysAndFocusTest", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        if (desktop) SetThreadDesktop(desktop);
+    }
     void SetUp() override
     {
         KorvanelWindows::SetUp();
@@ -232,7 +241,12 @@ TEST_F(KeysAndFocus, ANoteEndsWhenItsKeyIsReleasedWhileAMessageBoxOrAMenuIsOpen)
         Pump();
         ASSERT_EQ(NotesOnAndOff(from), std::make_pair(1, 0));
         HWND wnd = main->Handle();
-        std::thread release([&] { c.Release(wnd, key); });
+        // The releasing thread looks for the box or the menu on the test's desktop.
+        HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+        std::thread release([&] {
+            SetThreadDesktop(desktop);
+            c.Release(wnd, key);
+        });
         c.Run(wnd);
         release.join();
         // Ended while the loop ran, not when the program's loop comes back.
