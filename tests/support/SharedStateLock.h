@@ -4,7 +4,9 @@
 // - the machine: tests that change the same registry keys (the registration stand-in's key, a
 //   product's key) or compare the machine's state before and after a run;
 // - the real mouse cursor: tests that move it, or whose windows follow where it is (the
-//   programs' windows overlap on one display, so a cursor moved by one lands on another's).
+//   programs' windows overlap on one display, so a cursor moved by one lands on another's), or
+//   that grab the display's pointer: under Wine, a program that confines the cursor or opens a
+//   menu takes the pointer away from any other program that confined it before.
 #include <windows.h>
 
 inline constexpr const wchar_t* kMachineStateLock = L"kv_tests_shared_machine_state";

@@ -7,6 +7,7 @@
 #include "app/win/fEvent.h"
 #include "app/win/fMain.h"
 #include "midi/kvMidiFileBuilder.h"
+#include "support/SharedStateLock.h"
 
 #include <windows.h>
 
@@ -234,6 +235,10 @@ TEST_F(KeysAndFocus, ANoteEndsWhenItsKeyIsReleasedWhileAMessageBoxOrAMenuIsOpen)
              }
          }},
     };
+    // A menu's loop grabs the display's pointer, which takes away the confinement of a cursor
+    // that another test program holds at that moment. (Taken here, not around the menu alone:
+    // the thread that ends the menu waits for it within a limit.)
+    const SharedStateLock cursor(kRealCursorLock);
     for (const TModalLoopCase& c : cases) {
         SCOPED_TRACE(c.What);
         const std::size_t from = Sent().size();
