@@ -22,8 +22,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -303,31 +305,61 @@ namespace {
 constexpr COLORREF kFirstSlide = RGB(200, 30, 60);
 constexpr COLORREF kSecondSlide = RGB(20, 180, 90);
 
-// Whether the upper left part of the screen, where the slides stand, shows a pixel of colour.
-bool screenShows(COLORREF colour)
+// The upper left part of the screen, where the slides stand, as 0xRRGGBB pixels.
+std::vector<std::uint32_t> screenCorner()
 {
     constexpr int kWidth = 400, kHeight = 300;
+    std::vector<std::uint32_t> corner;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool shown = false;
     if (bitmap && bits) {
         HGDIOBJ old = SelectObject(memory, bitmap);
         BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
         GdiFlush();
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        const std::uint32_t wanted = std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
-        shown = std::any_of(pixels, pixels + kWidth * kHeight, [wanted](std::uint32_t p) { return (p & 0xFFFFFF) == wanted; });
+        for (int i = 0; i < kWidth * kHeight; ++i) corner.push_back(pixels[i] & 0xFFFFFF);
         SelectObject(memory, old);
     }
     if (bitmap)
         DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return shown;
+    return corner;
+}
+
+bool shows(const std::vector<std::uint32_t>& pixels, COLORREF colour)
+{
+    const std::uint32_t wanted = std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
+    return std::find(pixels.begin(), pixels.end(), wanted) != pixels.end();
+}
+
+// Whether the screen's corner comes to show what `expected` asks of it. Other test programs'
+// windows share the display and may stand over the installer's background at any moment: the
+// background (with the wizard it owns) is raised before each look, and a look that does not find
+// the slide is tried again until the guard's limit. A covered slide only hides colours, so a look
+// that finds what is expected is not fooled by a cover.
+bool cornerComesToShow(HWND page, const std::function<bool(const std::vector<std::uint32_t>&)>& expected)
+{
+    DWORD installer = 0;
+    GetWindowThreadProcessId(page, &installer);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        for (HWND background = FindWindowExW(nullptr, nullptr, L"DravellBackground", nullptr); background;
+             background = FindWindowExW(nullptr, background, L"DravellBackground", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(background, &owner);
+            if (owner == installer)
+                SetWindowPos(background, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        // The raise is painted by the installer's own thread.
+        Sleep(200);
+        if (expected(screenCorner())) return true;
+        if (std::chrono::steady_clock::now() > limit) return false;
+    }
 }
 
 Bytes bytesIn(const fs::path& path)
@@ -404,12 +436,16 @@ TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
         if (seen.caption != L"Installing")
             return kNext;
         if (waitForStop(L"unwritten")) {
-            firstStaysWhileDue = screenShows(kFirstSlide) && !screenShows(kSecondSlide);
+            firstStaysWhileDue = cornerComesToShow(seen.window, [](const std::vector<std::uint32_t>& corner) {
+                return shows(corner, kFirstSlide) && !shows(corner, kSecondSlide);
+            });
             saveScreenshot(L"names-slide-due");
         }
         goOn(L"unwritten");
         if (waitForStop(L"written")) {
-            secondShown = screenShows(kSecondSlide);
+            secondShown = cornerComesToShow(seen.window, [](const std::vector<std::uint32_t>& corner) {
+                return shows(corner, kSecondSlide);
+            });
             saveScreenshot(L"names-slide-written");
         }
         goOn(L"written");
