@@ -51,8 +51,8 @@ void TKVMidiPlayer::Play()
 {
     CheckPlayable();
     ChangeStatus(stPlaying);
-    Rewind();
     StartTimer();
+    Rewind();
 }
 
 void TKVMidiPlayer::Pause()
@@ -71,8 +71,8 @@ void TKVMidiPlayer::ContinuePlaying()
 {
     CheckPlayable();
     ChangeStatus(stPlaying);
-    SetPosition(FMidiEventTime);
     StartTimer();
+    SetPosition(FMidiEventTime);
 }
 
 void TKVMidiPlayer::StartRecording()
@@ -81,16 +81,16 @@ void TKVMidiPlayer::StartRecording()
     ChangeStatus(stRecording);
     // While recording, the record track's TrackTime is its running time, not a play index.
     if (TMyMidiTrack* track = RecordTrack()) track->SetTrackTime(track->TrackLength());
-    Rewind();
     StartTimer();
+    Rewind();
 }
 
 void TKVMidiPlayer::ContinueRecording()
 {
     CheckPlayable();
     ChangeStatus(stRecording);
-    SetPosition(FMidiEventTime);
     StartTimer();
+    SetPosition(FMidiEventTime);
 }
 
 void TKVMidiPlayer::PutMidiShort(std::uint8_t Event, std::uint8_t Data1, std::uint8_t Data2)
@@ -235,8 +235,11 @@ void TKVMidiPlayer::SetPosition(std::uint32_t Ms)
 {
     if (FMidiFile == nullptr) return;
     UpdateCurrentTime(Ms);
-    FStartTime = FTimer.GetTickCount() - Ms;
     if (FStatus == stPlaying) ChaseTracks();
+    // The song's clock starts last, after the work before the next tick (the status handlers,
+    // the timer's start, the chase), so that this work does not make the first events late.
+    // No tick comes before: ticks are handled on this thread.
+    FStartTime = FTimer.GetTickCount() - Ms;
     if (FStatus == stRecording) StartRecordClock();
     FMidiEventTime = Ms;
 }

@@ -42,6 +42,8 @@ public:
     // was, when the song's pulses per quarter note is 0 or less. A start while the timer runs
     // replaces the running timer.
     void Play();
+    // Raises what Play would raise for this song, and does nothing else.
+    void CheckPlayable() const;
     void Pause();
     void Stop();
     void ContinuePlaying();
@@ -100,7 +102,6 @@ public:
 private:
     void ChangeStatus(TKVStatus Value);
     void ChangeStatusAndStopTimer(TKVStatus Value);
-    void CheckPlayable() const;
     void StartTimer();
     void StopTimer();
     void DoMidiEvent(int TrackIndex, TKVMidiEvent& Event);

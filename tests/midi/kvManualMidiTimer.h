@@ -35,6 +35,8 @@ public:
     std::optional<TKVTimerCaps> Caps = TKVTimerCaps{1, 1000000};
     // When false, SetEvent fails (returns 0).
     bool CanStart = true;
+    // How far the clock moves while a timer starts (a system's timer start takes time).
+    std::uint32_t StartTakesMs = 0;
     std::vector<std::string> Calls;
 
     std::optional<TKVTimerCaps> GetDevCaps() override { return Caps; }
@@ -51,6 +53,7 @@ public:
     std::uint32_t SetEvent(std::uint32_t Delay, std::uint32_t, const TKVMessageWindow& Target) override
     {
         Calls.push_back("SetEvent " + std::to_string(Delay));
+        FNow += StartTakesMs;
         if (!CanStart) return 0;
         const std::uint32_t id = ++FLastId;
         FRunning[id] = Target.Handle();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -212,6 +213,61 @@ TEST_F(MidiPlayerTest, PauseAndContinueKeepThePosition)
     }
     player.Play();
     EXPECT_EQ(player.CurrentTime(), 0.0) << "Play starts at the beginning";
+}
+
+// Starting, continuing and seeking take time of their own: the status handlers (the window
+// shows the new state), the timer's start, the chase (which tells the speed handlers). The song's
+// clock starts after that work, so that it does not make the first events late.
+TEST_F(MidiPlayerTest, TheSongsClockStartsAfterTheWorkBeforeTheFirstTick)
+{
+    std::vector<test::Timed> melody;
+    melody.push_back({0, Tempo(100)});        // 1.25 ms per tick once handed out; 120 bpm before
+    melody.push_back({40, NoteOn(60, 0)});
+    melody.push_back({1200, NoteOn(62, 0)});
+    AddTrack(song, std::move(melody));
+    bool starting = false;
+    player.OnStatusChange = [&](TKVStatus) { if (starting) timer.SetNow(timer.Now() + 30); };
+    player.OnSpeedChange = [&](int) { if (starting) timer.SetNow(timer.Now() + 25); };
+    struct Case {
+        const char* What;
+        std::function<void()> Before, Start;
+        std::function<double()> From;  // the song's tick where the start puts the player
+        double TicksIn10Ms;          // at the speed the start leaves
+        const char* NotYetHandedOut; // the next event after the start
+    };
+    const Case cases[] = {
+        {"play", [] {}, [this] { player.Play(); }, [] { return 0.0; }, 9.6, "40:144:60"},
+        {"continue after a pause",
+         [this] {
+             player.Play();
+             timer.Run(100);
+             player.Pause();
+             timer.SetNow(timer.Now() + 5000);
+         },
+         [this] { player.ContinuePlaying(); }, [this] { return player.CurrentTime(); }, 8.0, "1200:144:62"},
+        {"seek while playing",
+         [this] {
+             player.Play();
+             timer.Run(100);
+         },
+         [this] { player.SetCurrentTime(1160); }, [] { return 1160.0; }, 8.0, "1200:144:62"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Before();
+        handedOut.clear();
+        const double from = c.From();
+        timer.StartTakesMs = 40;
+        starting = true;
+        c.Start();
+        starting = false;
+        timer.StartTakesMs = 0;
+        EXPECT_NEAR(player.CurrentTime(), from, 0.5);
+        timer.Tick(10);
+        EXPECT_NEAR(player.CurrentTime(), from + c.TicksIn10Ms, 0.5);
+        EXPECT_EQ(std::count(handedOut.begin(), handedOut.end(), c.NotYetHandedOut), 0);
+        player.Stop();
+    }
 }
 
 TEST_F(MidiPlayerTest, NewSongDoesNotInheritTheTempo)

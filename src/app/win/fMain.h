@@ -152,6 +152,8 @@ private:
     // Before the player starts, pauses or resumes: what the roll sounds is ended and every
     // channel silenced.
     void EndEverySound();
+    // Unless the song cannot be played: silences, shows the playing state, then starts the player.
+    void StartPlayer(const std::function<void()>& Start);
     // The song's first tempo and time signature in the read-out, until the player plays others.
     void ShowSongStart();
     void SetActionState(TAction* Action, int Tag, int ImageIndex, const char* Caption);

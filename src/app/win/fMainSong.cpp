@@ -204,9 +204,7 @@ void TfrmMain::actPlayExecute()
     }
     switch (actPlay->Tag()) {
     case 0:
-        EndEverySound();
-        MidiPlayer1->Play();
-        SetActionState(actPlay, 1, 1, "Pause");
+        StartPlayer([this] { MidiPlayer1->Play(); });
         break;
     case 1:
         MidiPlayer1->Pause();
@@ -214,11 +212,18 @@ void TfrmMain::actPlayExecute()
         SetActionState(actPlay, 2, 0, "Resume");
         break;
     default:
-        EndEverySound();
-        MidiPlayer1->ContinuePlaying();
-        SetActionState(actPlay, 1, 1, "Pause");
+        StartPlayer([this] { MidiPlayer1->ContinuePlaying(); });
         break;
     }
+}
+
+void TfrmMain::StartPlayer(const std::function<void()>& Start)
+{
+    MidiPlayer1->CheckPlayable(); // a song that cannot be played changes nothing
+    EndEverySound();
+    // Shown before the start, so that the status handler paints it before the song's clock starts.
+    SetActionState(actPlay, 1, 1, "Pause");
+    Start();
 }
 
 void TfrmMain::actStopExecute()
@@ -379,6 +384,13 @@ void TfrmMain::MidiPlayer1StatusChange(TKVStatus Status)
         actRecord->SetEnabled(true);
         break;
     default: break;
+    }
+    // The player starts the song's clock after its status handlers: what a start changed in the
+    // windows (the buttons, the status, the keys let up) is painted now, not between the first
+    // ticks, where the paint would make the first notes late.
+    if (Status == stPlaying || Status == stRecording) {
+        Update();
+        if (frmRoll && frmRoll->Visible()) frmRoll->Update();
     }
 }
 

@@ -276,6 +276,11 @@ void TWinControl::Repaint()
     if (HWND wnd = FHandle.load()) UpdateWindow(wnd);
 }
 
+void TWinControl::Update()
+{
+    if (HWND wnd = FHandle.load()) RedrawWindow(wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 TPoint TWinControl::ClientToScreen(const TPoint& P)
 {
     POINT p{P.X, P.Y};

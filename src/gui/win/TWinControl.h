@@ -48,6 +48,8 @@ public:
     void Invalidate() override;
     // Invalidate, then paint now (GUI thread).
     void Repaint();
+    // Paints now what waits for painting in the window and its children (GUI thread).
+    void Update();
     // The point in screen coordinates.
     TPoint ClientToScreen(const TPoint& P);
     TPoint ScreenToClient(const TPoint& P);

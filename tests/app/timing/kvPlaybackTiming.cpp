@@ -82,15 +82,11 @@ int wmain(int argc, wchar_t** argv)
         clock.emplace_back(now, due);
         played(Event);
     };
-    // The song's time starts where the player starts its clock: right after the status turns to
-    // playing, not when the Play command begins (which first silences every channel).
-    const auto statusChanged = main->MidiPlayer1->OnStatusChange;
-    main->MidiPlayer1->OnStatusChange = [&](TKVStatus Status) {
-        if (statusChanged) statusChanged(Status);
-        if (Status == stPlaying) start = Clock::now();
-    };
-    start = Clock::now();
+    // The song's time starts where the player starts its clock: as its start ends, after the
+    // work that comes before the first tick (silencing every channel, painting the new state,
+    // starting the timer). The start hands nothing out.
     main->actPlay->Execute();
+    start = Clock::now();
     if (const int from = argc > 4 ? _wtoi(argv[4]) : 0; from > 0) {
         // Song time FROM lies now: the seek hands out nothing, the events after it are measured.
         main->MidiPlayer1->SetCurrentTime(map.TickAtMs(std::int64_t{from} * 1000));
