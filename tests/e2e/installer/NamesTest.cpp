@@ -338,26 +338,30 @@ bool shows(const std::vector<std::uint32_t>& pixels, COLORREF colour)
 }
 
 // Whether the screen's corner comes to show what `expected` asks of it. Other test programs'
-// windows share the display and may stand over the installer's background at any moment: the
-// background (with the wizard it owns) is raised before each look, and a look that does not find
-// the slide is tried again until the guard's limit. A covered slide only hides colours, so a look
-// that finds what is expected is not fooled by a cover.
+// windows share the display, and other installers' backgrounds cover all of it: the installer's
+// background is brought to the front before each look (under Wine, activating a window is what
+// raises it above other programs' windows; a change of the Z order alone does not), its page
+// afterwards, and a look that does not find the slide is tried again until the guard's limit. A
+// cover only hides colours, so a look that finds what is expected is not fooled by one.
 bool cornerComesToShow(HWND page, const std::function<bool(const std::vector<std::uint32_t>&)>& expected)
 {
     DWORD installer = 0;
     GetWindowThreadProcessId(page, &installer);
+    HWND background = nullptr;
+    for (HWND found = FindWindowExW(nullptr, nullptr, L"DravellBackground", nullptr); found && !background;
+         found = FindWindowExW(nullptr, found, L"DravellBackground", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(found, &owner);
+        if (owner == installer) background = found;
+    }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        for (HWND background = FindWindowExW(nullptr, nullptr, L"DravellBackground", nullptr); background;
-             background = FindWindowExW(nullptr, background, L"DravellBackground", nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(background, &owner);
-            if (owner == installer)
-                SetWindowPos(background, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
+        if (background) SetForegroundWindow(background);
         // The raise is painted by the installer's own thread.
         Sleep(200);
-        if (expected(screenCorner())) return true;
+        const bool shown = expected(screenCorner());
+        if (background) SetForegroundWindow(page);
+        if (shown) return true;
         if (std::chrono::steady_clock::now() > limit) return false;
     }
 }
