@@ -102,6 +102,10 @@ int wmain(int argc, wchar_t** argv)
     // Every message the loop handled, by message and window class: what the thread spent between ticks.
     // (Keyed by window; the class names are looked up afterwards, outside the timed loop.)
     std::map<std::pair<UINT, HWND>, std::vector<double>> handled;
+    // The longest stretches between two handled messages (waiting for the next one, and what
+    // the system does inside its message calls), with the message that ended each.
+    std::vector<TSlowMessage> longestGaps;
+    auto lastHandled = Clock::now();
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end && main->MidiPlayer1->Status() == stPlaying) {
         MSG next{};
@@ -110,8 +114,12 @@ int wmain(int argc, wchar_t** argv)
             continue;
         }
         const auto before = Clock::now();
+        const double gap = std::chrono::duration<double, std::milli>(before - lastHandled).count();
+        if (gap >= 15.0)
+            longestGaps.push_back({std::chrono::duration<double, std::milli>(lastHandled - start).count(), gap, next.message, {}});
         Application()->HandleMessage();
-        const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        lastHandled = Clock::now();
+        const double took = std::chrono::duration<double, std::milli>(lastHandled - before).count();
         handled[{next.message, next.hwnd}].push_back(took);
         if (took < 5.0) continue;
         wchar_t name[64] = {};
@@ -137,6 +145,10 @@ int wmain(int argc, wchar_t** argv)
     for (const TSlowMessage& m : slowest)
         std::printf("slow message 0x%04X to %s at %.2f s took %.2f ms\n", m.Message, m.WindowClass.c_str(), m.AtMs / 1000.0,
                     m.TookMs);
+    std::sort(longestGaps.begin(), longestGaps.end(), [](const auto& a, const auto& b) { return a.TookMs > b.TookMs; });
+    if (longestGaps.size() > 5) longestGaps.resize(5);
+    for (const TSlowMessage& g : longestGaps)
+        std::printf("no message for %.2f ms from %.2f s, then 0x%04X\n", g.TookMs, g.AtMs / 1000.0, g.Message);
     // By message and window class.
     std::map<std::pair<UINT, std::string>, std::vector<double>> kinds;
     for (const auto& [key, times] : handled) {
