@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Stands in for Wine's loader under qemu-user when the emulator crashes as a program exits: it
+# writes Google Test's closing summary, then the emulator's last words if asked, and ends with
+# the host's segmentation fault, as the emulator does.
+#   emulator_crashes_on_exit.sh <program> passed|failed with-message|without-message
+summary=$2 message=$3
+ulimit -c 0
+echo "[==========] 1 test from 1 test suite ran. (0 ms total)"
+if [ "$summary" = passed ]; then
+  echo "[  PASSED  ] 1 test."
+else
+  echo "[  PASSED  ] 0 tests."
+  echo "[  FAILED  ] 1 test, listed below:"
+fi
+[ "$message" = with-message ] && echo "qemu: uncaught target signal 11 (Segmentation fault) - core dumped" >&2
+kill -SEGV $$
