@@ -1,0 +1,121 @@
+// A timing program, run by hand under Wine beside playback_timing: how late a song's events would
+// be handed out with nothing but the player itself, the floor under what the program adds.
+//   playback_floor SONG [SECONDS]
+// It prints two figures for the same song and stretch:
+// - the player's own rules alone: its clock read exactly every timer period, no system at all;
+// - the bare player on this system: the system's periodic timer posting to the player's hidden
+//   window, a plain message loop, and an event handler that only notes the time.
+// Asserts nothing.
+#include "midi/kvMidiFile.h"
+#include "midi/kvMidiPlayer.h"
+#include "midi/kvMidiTempoMap.h"
+#include "midi/kvManualMidiTimer.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+// The first millisecond at which the song reaches Tick.
+std::int64_t DueMs(const TKVTempoMap& Map, std::int32_t Tick)
+{
+    std::int64_t low = 0, high = 1;
+    while (Map.TickAtMs(high) < Tick && high < (1LL << 40)) high *= 2;
+    while (low < high) {
+        const std::int64_t mid = (low + high) / 2;
+        if (Map.TickAtMs(mid) >= Tick) high = mid;
+        else low = mid + 1;
+    }
+    return low;
+}
+
+double Percentile(std::vector<double> Values, double P)
+{
+    if (Values.empty()) return 0;
+    std::sort(Values.begin(), Values.end());
+    return Values[static_cast<std::size_t>(P * (Values.size() - 1))];
+}
+
+void PrintLateness(const char* What, const std::vector<double>& Lateness)
+{
+    std::printf("%s: %zu events, lateness ms p50 %.2f  p95 %.2f  max %.2f\n", What, Lateness.size(),
+                Percentile(Lateness, 0.5), Percentile(Lateness, 0.95),
+                Lateness.empty() ? 0.0 : *std::max_element(Lateness.begin(), Lateness.end()));
+}
+
+// The player's rules alone: a clock that the timer's ticks find exactly one period further on.
+std::vector<double> RulesAlone(TKVMidiFile& Song, const TKVTempoMap& Map, int Seconds)
+{
+    test::TManualMidiTimer timer;
+    TKVMidiPlayer player(nullptr, timer);
+    player.SetMidiFile(&Song);
+    std::vector<double> lateness;
+    player.OnMidiEvent = [&](TKVMidiEvent* Event) {
+        lateness.push_back(static_cast<double>(timer.Now()) - static_cast<double>(DueMs(Map, Event->StartTime())));
+    };
+    player.Play();
+    const std::uint32_t period = static_cast<std::uint32_t>(player.TimerPeriod());
+    for (std::uint32_t passed = 0; passed < static_cast<std::uint32_t>(Seconds) * 1000 && player.Status() == stPlaying;
+         passed += period)
+        timer.Tick(period);
+    player.Stop();
+    return lateness;
+}
+
+// The bare player on the system's timer and message loop.
+std::vector<double> BarePlayer(TKVMidiFile& Song, const TKVTempoMap& Map, int Seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    TKVMidiPlayer player(nullptr);
+    player.SetMidiFile(&Song);
+    std::vector<double> lateness;
+    lateness.reserve(1 << 20);
+    Clock::time_point start;
+    player.OnMidiEvent = [&](TKVMidiEvent* Event) {
+        const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        lateness.push_back(now - static_cast<double>(DueMs(Map, Event->StartTime())));
+    };
+    // The player starts its clock as Play ends.
+    player.Play();
+    start = Clock::now();
+    const auto end = start + std::chrono::seconds(Seconds);
+    MSG message{};
+    while (Clock::now() < end && player.Status() == stPlaying && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    player.Stop();
+    return lateness;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: playback_floor SONG [SECONDS]\n");
+        return 2;
+    }
+    const int seconds = argc > 2 ? _wtoi(argv[2]) : 30;
+    try {
+        TKVMidiFile song(nullptr);
+        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[1], -1, nullptr, 0, nullptr, nullptr);
+        std::string name(static_cast<std::size_t>(std::max(size, 1)) - 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[1], -1, name.data(), size, nullptr, nullptr);
+        song.SetFileName(name);
+        song.ReadFile();
+        const TKVTempoMap map = TKVTempoMap::FromSong(song);
+        PrintLateness("the player's rules alone (its clock read exactly every period)", RulesAlone(song, map, seconds));
+        PrintLateness("the bare player on this system's timer and message loop", BarePlayer(song, map, seconds));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "playback_floor: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
