@@ -5,7 +5,7 @@
 // - the player's own rules alone: its clock read exactly every timer period, no system at all;
 // - the bare player on this system: the system's periodic timer posting to the player's hidden
 //   window, a plain message loop, and an event handler that only notes the time.
-// Asserts nothing.
+// It also prints the drift of each. Asserts nothing.
 #include "midi/kvMidiFile.h"
 #include "midi/kvMidiPlayer.h"
 #include "midi/kvMidiTempoMap.h"
@@ -44,11 +44,18 @@ double Percentile(std::vector<double> Values, double P)
     return Values[static_cast<std::size_t>(P * (Values.size() - 1))];
 }
 
+// Lateness in the order the events were handed out; the drift is the median lateness of the last
+// tenth against that of the first tenth (a clock that falls behind the wall clock shows there).
 void PrintLateness(const char* What, const std::vector<double>& Lateness)
 {
-    std::printf("%s: %zu events, lateness ms p50 %.2f  p95 %.2f  max %.2f\n", What, Lateness.size(),
+    const auto tenth = static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, Lateness.size() / 10));
+    const bool enough = static_cast<std::ptrdiff_t>(Lateness.size()) >= tenth;
+    const double drift = enough ? Percentile({Lateness.end() - tenth, Lateness.end()}, 0.5) -
+                                      Percentile({Lateness.begin(), Lateness.begin() + tenth}, 0.5)
+                                : 0.0;
+    std::printf("%s: %zu events, lateness ms p50 %.2f  p95 %.2f  max %.2f, drift %.2f\n", What, Lateness.size(),
                 Percentile(Lateness, 0.5), Percentile(Lateness, 0.95),
-                Lateness.empty() ? 0.0 : *std::max_element(Lateness.begin(), Lateness.end()));
+                Lateness.empty() ? 0.0 : *std::max_element(Lateness.begin(), Lateness.end()), drift);
 }
 
 // The player's rules alone: a clock that the timer's ticks find exactly one period further on.
