@@ -9,6 +9,7 @@
 #include "midi/kvMidiFile.h"
 #include "midi/kvMidiPlayer.h"
 #include "midi/kvMidiTempoMap.h"
+#include "app/timing/kvTimingFigures.h"
 #include "midi/kvManualMidiTimer.h"
 
 #include <windows.h>
@@ -21,28 +22,10 @@
 #include <vector>
 
 using namespace kv;
+using kv::timing::DueMs;
+using kv::timing::Percentile;
 
 namespace {
-
-// The first millisecond at which the song reaches Tick.
-std::int64_t DueMs(const TKVTempoMap& Map, std::int32_t Tick)
-{
-    std::int64_t low = 0, high = 1;
-    while (Map.TickAtMs(high) < Tick && high < (1LL << 40)) high *= 2;
-    while (low < high) {
-        const std::int64_t mid = (low + high) / 2;
-        if (Map.TickAtMs(mid) >= Tick) high = mid;
-        else low = mid + 1;
-    }
-    return low;
-}
-
-double Percentile(std::vector<double> Values, double P)
-{
-    if (Values.empty()) return 0;
-    std::sort(Values.begin(), Values.end());
-    return Values[static_cast<std::size_t>(P * (Values.size() - 1))];
-}
 
 // Lateness in the order the events were handed out; the drift is the median lateness of the last
 // tenth against that of the first tenth (a clock that falls behind the wall clock shows there).

@@ -9,6 +9,7 @@
 #include "app/win/fRoll.h"
 #include "gui/win/TApplication.h"
 #include "midi/kvMidiTempoMap.h"
+#include "app/timing/kvTimingFigures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,30 +22,8 @@
 #include <vector>
 
 using namespace kv;
-
-namespace {
-
-// The first millisecond at which the song reaches Tick.
-std::int64_t DueMs(const TKVTempoMap& Map, std::int32_t Tick)
-{
-    std::int64_t low = 0, high = 1;
-    while (Map.TickAtMs(high) < Tick && high < (1LL << 40)) high *= 2;
-    while (low < high) {
-        const std::int64_t mid = (low + high) / 2;
-        if (Map.TickAtMs(mid) >= Tick) high = mid;
-        else low = mid + 1;
-    }
-    return low;
-}
-
-double Percentile(std::vector<double> Values, double P)
-{
-    if (Values.empty()) return 0;
-    std::sort(Values.begin(), Values.end());
-    return Values[static_cast<std::size_t>(P * (Values.size() - 1))];
-}
-
-} // namespace
+using kv::timing::DueMs;
+using kv::timing::Percentile;
 
 int wmain(int argc, wchar_t** argv)
 {
