@@ -3,9 +3,9 @@
 #include "installer/sysinfo/DirectXLadder.h"
 #include "installer/system/win/ComRef.h"
 #include "installer/system/win/OnDemandImports.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/system/win/SystemPaths.h"
 #include "installer/system/win/VersionResource.h"
-#include "installer/text/win/WideName.h"
 
 #include <windows.h>
 
@@ -23,7 +23,7 @@ const IID kDirectMusicInterface = {0x07D43D03, 0x6523, 0x11D2, {0x87, 0x1D, 0x00
 
 class Library {
 public:
-    explicit Library(const char* name) : module_(LoadLibraryW(WideName(name))) {}
+    explicit Library(const wchar_t* fileName) : module_(loadSystemLibrary(fileName)) {}
     ~Library()
     {
         if (module_)
@@ -69,7 +69,7 @@ public:
     bool directInput2() override { return hasInterface(directInput_, IID_IDirectInput2A); }
     bool directInput8() override
     {
-        Library dinput8("DINPUT8.DLL");
+        Library dinput8(L"DINPUT8.DLL");
         auto create = dinput8.function<DirectInput8CreateFunction>("DirectInput8Create");
         ComRef<IUnknown> object;
         return create && SUCCEEDED(create(GetModuleHandleA(nullptr), 0x800, IID_IDirectInput8A, object.out(), nullptr)) && object;
@@ -77,7 +77,7 @@ public:
     bool directDraw4() override { return hasInterface(directDraw_, IID_IDirectDraw4); }
     bool directMusicLibrary() override
     {
-        Library dmusic("DMUSIC.DLL");
+        Library dmusic(L"DMUSIC.DLL");
         return static_cast<bool>(dmusic);
     }
     bool directDraw7() override { return hasInterface(directDraw_, IID_IDirectDraw7); }
@@ -113,8 +113,8 @@ private:
         return SUCCEEDED(object->QueryInterface(iid, other.out())) && other;
     }
 
-    Library ddraw_{"DDRAW.DLL"};
-    Library dinput_{"DINPUT.DLL"};
+    Library ddraw_{L"DDRAW.DLL"};
+    Library dinput_{L"DINPUT.DLL"};
     ComRef<IDirectDraw> directDraw_;
     ComRef<IDirectInputA> directInput_;
 };

@@ -10,6 +10,7 @@
 #include "installer/system/win/GuardedCall.h"
 #include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/Registry.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/WideName.h"
 
@@ -111,7 +112,7 @@ BOOL WINAPI listDisplayDevice(GUID* guid, char* description, char*, void* contex
 std::vector<DisplayDevice> displayDevices()
 {
     std::vector<DisplayDevice> devices;
-    HMODULE ddraw = LoadLibraryA("DDRAW.DLL");
+    HMODULE ddraw = loadSystemLibrary(L"DDRAW.DLL");
     if (!ddraw)
         return devices;
     auto enumerate = reinterpret_cast<DirectDrawEnumerateFunction>(reinterpret_cast<void*>(GetProcAddress(ddraw, "DirectDrawEnumerateA")));

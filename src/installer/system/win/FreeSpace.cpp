@@ -1,5 +1,6 @@
 #include "installer/system/FreeSpace.h"
 
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/text/win/WideName.h"
 
 #include <windows.h>
@@ -8,7 +9,7 @@ std::uint64_t getFreeSpace(const char* root, int kind)
 {
     if (const auto answer = overriddenFreeSpace(root, kind))
         return *answer;
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    HMODULE kernel = loadSystemLibrary(L"kernel32.dll");
     if (!kernel)
         return 0;
     using ExtendedFunction = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);

@@ -1,20 +1,21 @@
 #include "installer/system/win/OnDemandImports.h"
 
 #include "installer/memory/FatalError.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/text/ByteString.h"
 
 namespace {
 
-struct SystemLibrary {
+struct OnDemandLibrary {
     const wchar_t* file;
     const char* name;
 };
 
-constexpr SystemLibrary kOle32{L"ole32.dll", "ole32.dll"};
-constexpr SystemLibrary kOleAut32{L"oleaut32.dll", "oleaut32.dll"};
-constexpr SystemLibrary kWinmm{L"winmm.dll", "winmm.dll"};
+constexpr OnDemandLibrary kOle32{L"ole32.dll", "ole32.dll"};
+constexpr OnDemandLibrary kOleAut32{L"oleaut32.dll", "oleaut32.dll"};
+constexpr OnDemandLibrary kWinmm{L"winmm.dll", "winmm.dll"};
 
-[[noreturn]] void missingFunction(const SystemLibrary& library, const char* function)
+[[noreturn]] void missingFunction(const OnDemandLibrary& library, const char* function)
 {
     ByteString text;
     text.format("The installer cannot use the system library %s: its function %s cannot be found.", library.name,
@@ -25,23 +26,10 @@ constexpr SystemLibrary kWinmm{L"winmm.dll", "winmm.dll"};
 // The library stays loaded for the rest of the process. Each function is bound once, by the
 // first thread that calls it (the statics below are initialised under the compiler's lock).
 // Function is the type the system headers declare (calling convention included).
-// Loaded from the system folder by its full name: a setup is often started from a download
-// folder, where a library of the same name must never be picked up in its place.
-HMODULE loadSystemLibrary(const SystemLibrary& library)
-{
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenW(library.file) >= MAX_PATH)
-        return nullptr;
-    path[length] = L'\\';
-    lstrcpyW(path + length + 1, library.file);
-    return LoadLibraryW(path);
-}
-
 template <typename Function>
-Function boundFunction(const SystemLibrary& library, const char* function)
+Function boundFunction(const OnDemandLibrary& library, const char* function)
 {
-    const HMODULE module = loadSystemLibrary(library);
+    const HMODULE module = loadSystemLibrary(library.file);
     const FARPROC address = module ? GetProcAddress(module, function) : nullptr;
     if (!address)
         missingFunction(library, function);

@@ -3,6 +3,7 @@
 #include "installer/system/RegistryView.h"
 #include "installer/system/win/OnDemandImports.h"
 #include "installer/system/win/Registry.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/text/win/WideName.h"
 
 #include <shlobj.h>
@@ -74,7 +75,7 @@ bool getSpecialFolderWide(int number, wchar_t* buffer)
     using WidePathFunction = BOOL(WINAPI*)(LPCITEMIDLIST, LPWSTR);
     HMODULE shell = GetModuleHandleW(L"shell32.dll");
     if (!shell)
-        shell = LoadLibraryW(L"shell32.dll");
+        shell = loadSystemLibrary(L"shell32.dll");
     auto widePath = shell ? reinterpret_cast<WidePathFunction>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetPathFromIDListW"))) : nullptr;
     if (!widePath)
         return false;

@@ -1,6 +1,7 @@
 #include "installer/system/UserIdentity.h"
 
 #include "installer/system/win/Registry.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/text/win/WideName.h"
 
 #include <windows.h>
@@ -34,7 +35,7 @@ UserIdentity readUserIdentity()
     const bool nt = windowsNt();
     if (nt) {
         using GetUserNameExFunction = BOOLEAN(WINAPI*)(int, LPWSTR, PULONG);
-        if (const HMODULE secur32 = LoadLibraryA("Secur32.dll")) {
+        if (const HMODULE secur32 = loadSystemLibrary(L"Secur32.dll")) {
             const auto getUserNameEx = reinterpret_cast<GetUserNameExFunction>(
                 reinterpret_cast<void*>(GetProcAddress(secur32, "GetUserNameExW")));
             wchar_t displayName[257] = {};

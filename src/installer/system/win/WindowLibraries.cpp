@@ -1,5 +1,7 @@
 #include "installer/system/win/WindowLibraries.h"
 
+#include "installer/system/win/SystemLibrary.h"
+
 namespace {
 
 template <typename Function>
@@ -10,8 +12,11 @@ void bind(HMODULE module, const char* name, Function& function)
 
 // Each library stays loaded for the rest of the process: windows of its classes may live until
 // the end.
+// The program carries no manifest that asks for another version of the common controls, so the
+// system folder's library is the one a bare name would give too. A full path bypasses the
+// redirection such a manifest would bring.
 struct CommonControls {
-    HMODULE module = LoadLibraryW(L"comctl32.dll");
+    HMODULE module = loadSystemLibrary(L"comctl32.dll");
     HIMAGELIST(WINAPI* create)(int, int, UINT, int, int) = nullptr;
     int(WINAPI* add)(HIMAGELIST, HBITMAP, HBITMAP) = nullptr;
     BOOL(WINAPI* destroy)(HIMAGELIST) = nullptr;
@@ -29,7 +34,7 @@ struct CommonControls {
 };
 
 struct CommonDialogs {
-    HMODULE module = LoadLibraryW(L"comdlg32.dll");
+    HMODULE module = loadSystemLibrary(L"comdlg32.dll");
     BOOL(WINAPI* openFile)(OPENFILENAMEW*) = nullptr;
     BOOL(WINAPI* print)(PRINTDLGA*) = nullptr;
 

@@ -3,6 +3,7 @@
 #include "installer/memory/FatalError.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/PackageImages.h"
+#include "installer/system/win/SystemLibrary.h"
 #include "installer/system/win/WindowLibraries.h"
 #include "installer/text/Utf8.h"
 #include "installer/text/win/TextConversion.h"
@@ -91,9 +92,9 @@ const wchar_t* controlClass(const TemplateControl& control)
 const wchar_t* richEditClass()
 {
     static const wchar_t* name = [] {
-        if (GetModuleHandleW(L"RichEd20.dll") || LoadLibraryW(L"RichEd20.dll"))
+        if (GetModuleHandleW(L"RichEd20.dll") || loadSystemLibrary(L"RichEd20.dll"))
             return L"RichEdit20W";
-        LoadLibraryW(L"RichEd32.dll");
+        loadSystemLibrary(L"RichEd32.dll");
         return L"RICHEDIT";
     }();
     return name;
@@ -420,7 +421,7 @@ int TemplatePage::createControl(HINSTANCE instance, TemplateControl& control)
     if (control.type == kControlCheckBox || control.type == kControlRadioButton) {
         // Without the theme the template's text colours apply.
         using SetThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-        if (HMODULE theme = LoadLibraryW(L"UxTheme.dll"))
+        if (HMODULE theme = loadSystemLibrary(L"UxTheme.dll"))
             if (auto setTheme = reinterpret_cast<SetThemeFunction>(
                     reinterpret_cast<void*>(GetProcAddress(theme, "SetWindowTheme"))))
                 setTheme(made, L" ", L" ");
