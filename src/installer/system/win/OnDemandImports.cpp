@@ -14,6 +14,7 @@ struct OnDemandLibrary {
 constexpr OnDemandLibrary kOle32{L"ole32.dll", "ole32.dll"};
 constexpr OnDemandLibrary kOleAut32{L"oleaut32.dll", "oleaut32.dll"};
 constexpr OnDemandLibrary kWinmm{L"winmm.dll", "winmm.dll"};
+constexpr OnDemandLibrary kVersion{L"version.dll", "version.dll"};
 
 [[noreturn]] void missingFunction(const OnDemandLibrary& library, const char* function)
 {
@@ -107,6 +108,30 @@ MMRESULT joyGetPos(UINT joystick, JOYINFO* info)
 {
     static const auto bound = boundFunction<decltype(&::joyGetPos)>(kWinmm, "joyGetPos");
     return bound(joystick, info);
+}
+
+DWORD GetFileVersionInfoSizeW(const wchar_t* path, DWORD* handle)
+{
+    static const auto bound = boundFunction<decltype(&::GetFileVersionInfoSizeW)>(kVersion, "GetFileVersionInfoSizeW");
+    return bound(path, handle);
+}
+
+BOOL GetFileVersionInfoW(const wchar_t* path, DWORD handle, DWORD size, void* data)
+{
+    static const auto bound = boundFunction<decltype(&::GetFileVersionInfoW)>(kVersion, "GetFileVersionInfoW");
+    return bound(path, handle, size, data);
+}
+
+BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer, UINT* length)
+{
+    static const auto bound = boundFunction<decltype(&::VerQueryValueA)>(kVersion, "VerQueryValueA");
+    return bound(block, subBlock, buffer, length);
+}
+
+BOOL VerQueryValueW(const void* block, const wchar_t* subBlock, void** buffer, UINT* length)
+{
+    static const auto bound = boundFunction<decltype(&::VerQueryValueW)>(kVersion, "VerQueryValueW");
+    return bound(block, subBlock, buffer, length);
 }
 
 } // namespace onDemand

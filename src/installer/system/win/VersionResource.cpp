@@ -1,5 +1,6 @@
 #include "installer/system/win/VersionResource.h"
 
+#include "installer/system/win/OnDemandImports.h"
 #include "installer/text/win/WideName.h"
 
 #include <windows.h>
@@ -13,11 +14,11 @@ namespace {
 int readVersionInfo(const char* path, std::vector<std::uint8_t>& data)
 {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(WideName(path), &ignored);
+    const DWORD size = onDemand::GetFileVersionInfoSizeW(WideName(path), &ignored);
     if (size == 0)
         return -1;
     data.assign(size, 0);
-    if (!GetFileVersionInfoW(WideName(path), 0, size, data.data()))
+    if (!onDemand::GetFileVersionInfoW(WideName(path), 0, size, data.data()))
         return -3;
     return 1;
 }
@@ -32,7 +33,7 @@ int getFileVersion(const char* path, std::uint32_t* high, std::uint32_t* low)
         return read;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
+    if (!onDemand::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
         return -4;
     if (high)
         *high = fixed->dwFileVersionMS;
@@ -57,7 +58,7 @@ int getFileDescription(const char* path, std::uint32_t* translation, ByteString*
         return read;
     const std::uint16_t* translations = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(const_cast<std::uint16_t**>(&translations)), &length) ||
+    if (!onDemand::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(const_cast<std::uint16_t**>(&translations)), &length) ||
         !translations || length == 0 || length % 4 != 0)
         return -4;
     const std::uint32_t first = translations[0] | (static_cast<std::uint32_t>(translations[1]) << 16);
@@ -69,7 +70,7 @@ int getFileDescription(const char* path, std::uint32_t* translation, ByteString*
         ByteString query = fileDescriptionQuery(first);
         wchar_t* text = nullptr;
         UINT textLength = 0;
-        if (VerQueryValueW(data.data(), WideName(query), reinterpret_cast<void**>(&text), &textLength) && text)
+        if (onDemand::VerQueryValueW(data.data(), WideName(query), reinterpret_cast<void**>(&text), &textLength) && text)
             *description = utf8FromWide(text);
         else
             description->assignCStr("");
