@@ -1,16 +1,22 @@
 // Reading and pairing the real songs of the installed packages, each repeated to weigh at least
 // 1 MB, beside its floor: a bare pass over the same bytes that walks every chunk and decodes every
-// delta time, status and length, and keeps nothing. Run both in one process and compare their
-// times (--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true).
+// delta time, status and length, and keeps nothing. Beside both, the floor with the one thing a
+// song cannot do without: an event object per event, made in memory used again for every song and
+// filled with what the walk decoded; what the reader costs beyond it is its own. Run them in one
+// process and compare their times (--benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true).
 #include "kvMidiCorpus.h"
 
 #include "base/TMemoryStream.h"
+#include "midi/kvMidiEvent.h"
 #include "midi/kvMidiFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -212,7 +218,56 @@ void BM_CorpusFloorWalk(benchmark::State& state)
     state.counters["events"] = static_cast<double>(events);
 }
 
+// The memory for the events of the largest song, used again for each song.
+struct alignas(kv::TKVMidiEvent) EventSlot {
+    std::byte bytes[sizeof(kv::TKVMidiEvent)];
+};
+
+// The floor's walk, with an event object made for each event and filled with its track, delta
+// time, status and start, then ended once the song is done. Slots holds a place for every event
+// of the song.
+std::size_t MakeEvents(const Bytes& song, std::vector<EventSlot>& slots)
+{
+    std::size_t made = 0;
+    std::uint8_t track = 0;
+    WalkChunks(song, [&](const std::uint8_t* id, const std::uint8_t* body, const std::uint8_t* end) {
+        if (!IsTrack(id)) return;
+        std::uint32_t start = 0;
+        WalkTrack(body, end, [&](const std::uint8_t*, std::uint32_t delta, std::uint8_t status, std::uint8_t, std::uint32_t) {
+            auto* event = ::new (&slots[made++]) kv::TKVMidiEvent();
+            start += delta;
+            event->SetTrack(track);
+            event->SetDeltaTime(static_cast<std::int32_t>(delta));
+            event->SetEvent(status);
+            event->SetStartTime(static_cast<std::int32_t>(start));
+        });
+        ++track;
+    });
+    for (std::size_t i = 0; i < made; ++i) std::launder(reinterpret_cast<kv::TKVMidiEvent*>(&slots[i]))->~TKVMidiEvent();
+    return made;
+}
+
+void BM_CorpusFloorWithEvents(benchmark::State& state)
+{
+    const Corpus& corpus = RepeatedCorpus();
+    if (!CorpusReady(state, corpus)) return;
+    std::size_t largest = 0;
+    for (const Bytes& song : corpus.bytes) largest = std::max(largest, WalkSong(song).events);
+    std::vector<EventSlot> slots(largest);
+    std::size_t events = 0;
+    for (auto _ : state) {
+        events = 0;
+        for (const Bytes& song : corpus.bytes) events += MakeEvents(song, slots);
+        benchmark::DoNotOptimize(events);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * corpus.totalBytes);
+    state.counters["songs"] = static_cast<double>(corpus.bytes.size());
+    state.counters["events"] = static_cast<double>(events);
+}
+
 BENCHMARK(BM_CorpusReadAndPair)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorpusFloorWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusFloorWithEvents)->Unit(benchmark::kMillisecond);
 
 } // namespace
