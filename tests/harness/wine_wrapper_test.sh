@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Wine wrapper's failure reports: a program that ends during a test, and one that never
 # starts, which is started once more and written to the retries log. A program killed after its
-# tests all passed (as Wine's server kills one whose exit is slow), or whose emulator crashed as it
+# tests all passed (as Wine's server kills one whose exit is slow), or that crashed in Wine as it
 # exited after they all passed, passes and is logged; one stopped at the time limit fails.
 #   wine_wrapper_test.sh <wine-run.sh> <ends_during_a_test.exe> <passes_then_waits.exe>
-#                        <emulator_crashes_on_exit.sh> <work folder>
+#                        <wine_crashes_on_exit.sh> <work folder>
 set -uo pipefail
 run=$1 program=$2 waiting_program=$3 crashing_loader=$4 work=$5
 rm -rf "$work" && mkdir -p "$work"
@@ -59,22 +59,23 @@ status=$?
 check "a program stopped at the time limit fails, summary or not" '[ $status -ne 0 ] && grep -q "it was stopped after 20 seconds" "$work/err"'
 check "a stop at the time limit is no late kill" '[ "$(grep -c . "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
 
-# The emulator's crash at exit: only after every test passed, and only when the emulator said so.
+# Wine's crash at exit (under qemu-user the emulator says so): only after every test passed.
 while read -r summary message expected; do
   rm -f "$KV_WINE_LATE_KILLS_LOG"
   KV_WINE_TEST_LOADER=$crashing_loader "$run" crashing_tests.exe "$summary" "$message" >"$work/out" 2>"$work/err"
   status=$?
   what=" (tests $summary, emulator's message: $message)"
   if [ "$expected" = passes ]; then
-    check "an emulator crash after every test passed passes$what" '[ $status -eq 0 ]'
-    check "it is said and logged$what" 'grep -q "crashing_tests.exe $summary $message: the emulator crashed as the program exited" "$work/err" && [ "$(grep -c "crashing_tests.exe $summary $message: the emulator crashed after every test had passed" "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
+    check "a crash at exit after every test passed passes$what" '[ $status -eq 0 ]'
+    check "it is said and logged$what" 'grep -q "crashing_tests.exe $summary $message: Wine crashed as the program exited" "$work/err" && [ "$(grep -c "crashing_tests.exe $summary $message: Wine crashed as it exited, after every test had passed" "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
   else
     check "the crash fails$what" '[ $status -eq 139 ] && grep -q "ended with exit status 139" "$work/err"'
     check "it is not logged as passed$what" '[ ! -e "$KV_WINE_LATE_KILLS_LOG" ]'
   fi
 done <<'CASES'
 passed with-message passes
+passed without-message passes
 failed with-message fails
-passed without-message fails
+failed without-message fails
 CASES
 exit $((failures > 0))

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Stands in for Wine's loader under qemu-user when the emulator crashes as a program exits: it
-# writes Google Test's closing summary, then the emulator's last words if asked, and ends with
-# the host's segmentation fault, as the emulator does.
-#   emulator_crashes_on_exit.sh <program> passed|failed with-message|without-message
+# Stands in for Wine's loader when Wine crashes as a program exits: it writes Google Test's closing
+# summary, then, if asked, the last words of qemu-user (under which 32-bit Wine runs where the
+# kernel cannot run 32-bit code), and ends with the host's segmentation fault, as Wine does.
+#   wine_crashes_on_exit.sh <program> passed|failed with-message|without-message
 summary=$2 message=$3
 ulimit -c 0
 echo "[==========] 1 test from 1 test suite ran. (0 ms total)"
