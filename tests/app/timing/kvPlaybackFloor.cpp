@@ -6,11 +6,12 @@
 // - the bare player on this system: the system's periodic timer posting to the player's hidden
 //   window, a plain message loop, and an event handler that only notes the time.
 // It also prints the drift of each. Asserts nothing.
+#include "app/timing/kvTimingFigures.h"
+#include "gui/win/TApplication.h"
+#include "midi/kvManualMidiTimer.h"
 #include "midi/kvMidiFile.h"
 #include "midi/kvMidiPlayer.h"
 #include "midi/kvMidiTempoMap.h"
-#include "app/timing/kvTimingFigures.h"
-#include "midi/kvManualMidiTimer.h"
 
 #include <windows.h>
 
@@ -32,10 +33,9 @@ namespace {
 void PrintLateness(const char* What, const std::vector<double>& Lateness)
 {
     const auto tenth = static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, Lateness.size() / 10));
-    const bool enough = static_cast<std::ptrdiff_t>(Lateness.size()) >= tenth;
-    const double drift = enough ? Percentile({Lateness.end() - tenth, Lateness.end()}, 0.5) -
-                                      Percentile({Lateness.begin(), Lateness.begin() + tenth}, 0.5)
-                                : 0.0;
+    const double drift = Lateness.empty() ? 0.0
+                                          : Percentile({Lateness.end() - tenth, Lateness.end()}, 0.5) -
+                                                Percentile({Lateness.begin(), Lateness.begin() + tenth}, 0.5);
     std::printf("%s: %zu events, lateness ms p50 %.2f  p95 %.2f  max %.2f, drift %.2f\n", What, Lateness.size(),
                 Percentile(Lateness, 0.5), Percentile(Lateness, 0.95),
                 Lateness.empty() ? 0.0 : *std::max_element(Lateness.begin(), Lateness.end()), drift);
@@ -95,10 +95,7 @@ int wmain(int argc, wchar_t** argv)
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 30;
     try {
         TKVMidiFile song(nullptr);
-        const int size = WideCharToMultiByte(CP_UTF8, 0, argv[1], -1, nullptr, 0, nullptr, nullptr);
-        std::string name(static_cast<std::size_t>(std::max(size, 1)) - 1, '\0');
-        WideCharToMultiByte(CP_UTF8, 0, argv[1], -1, name.data(), size, nullptr, nullptr);
-        song.SetFileName(name);
+        song.SetFileName(WideToUtf8(argv[1]));
         song.ReadFile();
         const TKVTempoMap map = TKVTempoMap::FromSong(song);
         PrintLateness("the player's rules alone (its clock read exactly every period)", RulesAlone(song, map, seconds));
