@@ -6,7 +6,8 @@
 # comes near the Wine wrapper's time limit. Every shard carries its suite's name as a label
 # ("ctest -L <program>.<Suite>" runs the whole suite). SUITE_LOCKS ("Suite=name" ...) gives the
 # shards of a suite a ctest resource lock: suites that share a file the program keeps in a fixed
-# place (its own folder) run one at a time.
+# place (its own folder) run one at a time. A program run under Wine holds a slot of the shared
+# desktop (cmake/KvDisplay.cmake); the suites in SUITES_ALONE_ON_THE_DISPLAY hold all of it.
 #
 # The suites are listed when ctest starts (the program may need Wine to run), and listed again
 # only when the program or its settings are newer than the list. ctest's names are "<program>.<Suite>" (and
@@ -21,7 +22,7 @@ if(NOT DEFINED KV_DISCOVER_PROGRAM)
   set(KV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
   function(kv_add_test_suites target)
-    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "SUITE_SHARD_SIZES;SUITE_LOCKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARD_SIZE" "SUITE_SHARD_SIZES;SUITE_LOCKS;SUITES_ALONE_ON_THE_DISPLAY" ${ARGN})
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
     endif()
@@ -45,6 +46,9 @@ set(KV_DISCOVER_CMAKE [==[${CMAKE_COMMAND}]==])
 set(KV_TESTS_PER_SHARD ${ARG_SHARD_SIZE})
 set(KV_SUITE_SHARD_SIZES [==[${ARG_SUITE_SHARD_SIZES}]==])
 set(KV_SUITE_LOCKS [==[${ARG_SUITE_LOCKS}]==])
+set(KV_SUITES_ALONE [==[${ARG_SUITES_ALONE_ON_THE_DISPLAY}]==])
+set(KV_DISPLAY_SHARED [==[${KV_DISPLAY_SHARED}]==])
+set(KV_DISPLAY_ALONE [==[${KV_DISPLAY_ALONE}]==])
 include([==[${KV_TEST_SUITES_SCRIPT}]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
@@ -110,6 +114,13 @@ function(kv_write_suite_tests listing)
         set(lock " RESOURCE_LOCK [==[${CMAKE_MATCH_2}]==]")
       endif()
     endforeach()
+    if(KV_DISCOVER_EMULATOR)
+      if(suite IN_LIST KV_SUITES_ALONE)
+        string(APPEND lock " RESOURCE_GROUPS [==[${KV_DISPLAY_ALONE}]==]")
+      else()
+        string(APPEND lock " RESOURCE_GROUPS [==[${KV_DISPLAY_SHARED}]==]")
+      endif()
+    endif()
     if(shards EQUAL 1)
       set(names "${KV_DISCOVER_NAME}.${suite}")
       set(filters "${suite}.*")
@@ -137,6 +148,19 @@ set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${KV_DISCO
 ")
     endforeach()
   endforeach()
+  # A suite named to have the display alone that the program does not have (renamed, misspelt)
+  # would let the suite it meant share the display without a word.
+  if(KV_DISCOVER_EMULATOR)
+    foreach(alone IN LISTS KV_SUITES_ALONE)
+      if(NOT alone IN_LIST suites)
+        set(name "${KV_DISCOVER_NAME}.no_such_suite_alone_on_the_display.${alone}")
+        string(APPEND out
+"add_test([==[${name}]==] [==[${KV_DISCOVER_CMAKE}]==] -E false)
+set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${KV_DISCOVER_NAME} has no suite ${alone}]==])
+")
+      endif()
+    endforeach()
+  endif()
   file(WRITE "${KV_DISCOVER_LIST}" "${out}")
 endfunction()
 

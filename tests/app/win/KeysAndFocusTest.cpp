@@ -7,7 +7,6 @@
 #include "app/win/fEvent.h"
 #include "app/win/fMain.h"
 #include "midi/kvMidiFileBuilder.h"
-#include "support/SharedStateLock.h"
 
 #include <windows.h>
 
@@ -197,35 +196,6 @@ HWND WaitForWindow(const wchar_t* Class, const wchar_t* Title)
     }
 }
 
-// Whether the thread's program lost the activation to another program while it lived: the main
-// window hears WM_ACTIVATEAPP with false.
-class TDeactivationWatch {
-public:
-    TDeactivationWatch() : FHook(SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId()))
-    {
-        FDeactivated = false;
-    }
-    ~TDeactivationWatch()
-    {
-        if (FHook) UnhookWindowsHookEx(FHook);
-    }
-    TDeactivationWatch(const TDeactivationWatch&) = delete;
-    TDeactivationWatch& operator=(const TDeactivationWatch&) = delete;
-    bool Deactivated() const { return FDeactivated; }
-
-private:
-    static LRESULT CALLBACK Hook(int Code, WPARAM wParam, LPARAM lParam)
-    {
-        if (Code == HC_ACTION) {
-            const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-            if (call.message == WM_ACTIVATEAPP && !call.wParam) FDeactivated = true;
-        }
-        return CallNextHookEx(nullptr, Code, wParam, lParam);
-    }
-    static inline bool FDeactivated = false;
-    HHOOK FHook;
-};
-
 // A system loop that runs while the key is released: it takes the release itself, and the
 // program's own loop never sees it.
 struct TModalLoopCase {
@@ -264,45 +234,30 @@ TEST_F(KeysAndFocus, ANoteEndsWhenItsKeyIsReleasedWhileAMessageBoxOrAMenuIsOpen)
              }
          }},
     };
-    // A menu's loop grabs the display's pointer, which takes away the confinement of a cursor
-    // that another test program holds at that moment. (Taken here, not around the menu alone:
-    // the thread that ends the menu waits for it within a limit.)
-    const SharedStateLock cursor(kRealCursorLock);
+    // The test has the display alone (no other program can take the activation, which would end
+    // the note itself): the main window is the active one throughout.
+    SetForegroundWindow(main->Handle());
+    Pump();
     for (const TModalLoopCase& c : cases) {
         SCOPED_TRACE(c.What);
-        // Another program that takes the activation meanwhile ends the note itself, as the program
-        // loses the keyboard, and may end the menu before its loop takes the release, which then
-        // reaches the program's own loop (and sends a note-off more, which sounds nothing). Such a
-        // run shows nothing of the modal loop: it is run again.
-        bool undisturbed = false;
-        for (int attempt = 0; attempt < 5 && !undisturbed; ++attempt) {
-            if (attempt > 0) SetForegroundWindow(main->Handle()), Pump();
-            const TDeactivationWatch watch;
-            const std::size_t from = Sent().size();
-            PostMessageW(main->Handle(), WM_KEYDOWN, key, 1);
-            Pump();
-            const auto pressed = NotesOnAndOff(from);
-            HWND wnd = main->Handle();
-            // The releasing thread looks for the box or the menu on the test's desktop.
-            HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
-            std::thread release([&] {
-                SetThreadDesktop(desktop);
-                c.Release(wnd, key);
-            });
-            c.Run(wnd);
-            release.join();
-            const auto duringTheLoop = NotesOnAndOff(from);
-            const bool keysUp = main->PianoKeyboard1->ComputerKeysDown().empty();
-            Pump();
-            if (watch.Deactivated()) continue;
-            undisturbed = true;
-            EXPECT_EQ(pressed, std::make_pair(1, 0));
-            // Ended while the loop ran, not when the program's loop comes back.
-            EXPECT_EQ(duringTheLoop, std::make_pair(1, 1));
-            EXPECT_TRUE(keysUp);
-            EXPECT_EQ(NotesOnAndOff(from), std::make_pair(1, 1));
-        }
-        EXPECT_TRUE(undisturbed) << "another program took the activation in each of 5 runs";
+        const std::size_t from = Sent().size();
+        PostMessageW(main->Handle(), WM_KEYDOWN, key, 1);
+        Pump();
+        ASSERT_EQ(NotesOnAndOff(from), std::make_pair(1, 0));
+        HWND wnd = main->Handle();
+        // The releasing thread looks for the box or the menu on the test's desktop.
+        HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+        std::thread release([&] {
+            SetThreadDesktop(desktop);
+            c.Release(wnd, key);
+        });
+        c.Run(wnd);
+        release.join();
+        // Ended while the loop ran, not when the program's loop comes back.
+        EXPECT_EQ(NotesOnAndOff(from), std::make_pair(1, 1));
+        EXPECT_TRUE(main->PianoKeyboard1->ComputerKeysDown().empty());
+        Pump();
+        EXPECT_EQ(NotesOnAndOff(from), std::make_pair(1, 1));
     }
     EXPECT_TRUE(errors.empty());
 }

@@ -10,7 +10,6 @@
 #include "base/TIniFile.h"
 #include "gui/win/TApplication.h"
 #include "piano/kvPianoRollTestSupport.h"
-#include "support/SharedStateLock.h"
 
 #include <gtest/gtest.h>
 
@@ -205,10 +204,7 @@ TEST_F(PianoRollWindow, LitNotesSoundOnThePianoWhileIdleAndGoUpWhenHiddenOrTheMo
     roll->PianoRoll1->PaintPass();
     ASSERT_EQ(roll->PianoRoll1->LitNotes().size(), 1u);
     EXPECT_FALSE(main->PianoKeyboard1->KeyPressed(60));
-    // Each way out must put the key up: hiding the window, closing it, another mode. The presses
-    // below confine the real cursor (under Wine, a grab of the display's pointer, which one test
-    // program at a time can hold), so the test holds it throughout.
-    const SharedStateLock cursor(kRealCursorLock);
+    // Each way out must put the key up: hiding the window, closing it, another mode.
     const std::vector<std::function<void()>> releases = {[this] { roll->Hide(); }, [this] { roll->Close(); },
                                                          [this] { Click(roll->ModeButtons[2]); }};
     for (std::size_t i = 0; i < releases.size(); ++i) {

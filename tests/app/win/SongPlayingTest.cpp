@@ -511,7 +511,11 @@ TEST_F(Songs, TheSlidersSetTheirReadOutsAndTheDevices)
     EXPECT_EQ(fake->DeviceVolume(0), 0u);
 }
 
-TEST_F(Songs, ASliderHandsTheFocusBackToTheMainWindow)
+// Where the keyboard focus goes is the desktop's to say: a suite of its own, which has the display
+// alone.
+class SliderFocus : public Songs {};
+
+TEST_F(SliderFocus, ASliderHandsTheFocusBackToTheMainWindow)
 {
     for (TTrackBar* slider : {main->trbKey, main->trbSpeedRatio, main->trbVolume}) {
         SCOPED_TRACE(slider->Name());

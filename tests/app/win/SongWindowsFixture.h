@@ -4,14 +4,12 @@
 // window: the fixture of the tests that read in the device log what the instrument hears.
 #include "app/win/KorvanelWindowsFixture.h"
 #include "midi/kvMidiFileBuilder.h"
-#include "support/SharedStateLock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,17 +53,6 @@ public:
         roll->PianoRoll1->PaintBox()->Repaint();
         Pump();
     }
-    // A press of the left button in the roll confines the real cursor to the notes until it is
-    // released (under Wine, a grab of the X pointer). Test programs that confine it at the same
-    // time would find it taken, so a test holds the real cursor from its press to its release.
-    void TakeRealCursor()
-    {
-        if (!realCursor) realCursor.emplace(kRealCursorLock);
-    }
-    void GiveBackRealCursor() { realCursor.reset(); }
-
-private:
-    std::optional<SharedStateLock> realCursor;
 };
 
 } // namespace kv::test

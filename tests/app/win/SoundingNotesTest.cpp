@@ -93,13 +93,9 @@ public:
         HWND box = roll->PianoRoll1->PaintBox()->Handle();
         const TRect area = roll->PianoRoll1->Geometry().NotesRect();
         const LPARAM at = MAKELPARAM(XOfTime(Tick), (area.Top + area.Bottom) / 2);
-        TakeRealCursor();
         SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
         roll->PianoRoll1->PaintBox()->Repaint();
-        if (Release) {
-            SendMessageW(box, WM_LBUTTONUP, 0, at);
-            GiveBackRealCursor();
-        }
+        if (Release) SendMessageW(box, WM_LBUTTONUP, 0, at);
         Pump();
     }
 };

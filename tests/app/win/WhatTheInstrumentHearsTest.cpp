@@ -206,10 +206,8 @@ public:
         int x = g.NotesRect().Left;
         while (x < g.NotesRect().Right && g.TimeOfX(x) < Tick) ++x;
         const TRect area = g.NotesRect();
-        if (Message == WM_LBUTTONDOWN) TakeRealCursor();
         SendMessageW(roll->PianoRoll1->PaintBox()->Handle(), Message, Message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
                      MAKELPARAM(x, (area.Top + area.Bottom) / 2));
-        if (Message == WM_LBUTTONUP) GiveBackRealCursor();
         roll->PianoRoll1->PaintBox()->Repaint();
         Pump();
     }

@@ -380,7 +380,11 @@ Bytes bytesIn(const fs::path& path)
 // the BMP the image library makes from the package's JPEG in the install folder; every file
 // arrives whole, the second run merges into the installed uninstaller, and the package's
 // uninstaller removes everything.
-TEST_F(Names, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
+// It brings the installer's background to the front and reads the screen: a suite of its own, which
+// has the display alone.
+class NamesOnScreen : public Names {};
+
+TEST_F(NamesOnScreen, InstallAgainAndUninstallWithSlidesAndMusicInFoldersOfNoCodePage)
 {
     destination_ = folder_ / L"Pr\u00FCfung-\u65E5\u672C";
     const fs::path temp = folder_ / L"temp Pr\u00FCfung-\u65E5\u672C";

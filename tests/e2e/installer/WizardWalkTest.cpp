@@ -614,7 +614,11 @@ bool liesAbove(HWND upper, HWND lower)
 
 } // namespace
 
-TEST_F(WizardWalkTest, ASecondSetupLeavesThePageAboveItsBackground)
+// Which window is active and which lies above is the desktop's to say: a suite of its own, which
+// has the display alone.
+class WizardActivation : public WizardWalkTest {};
+
+TEST_F(WizardActivation, ASecondSetupLeavesThePageAboveItsBackground)
 {
     // The order of the windows is looked at as a desktop with a window manager keeps it: both
     // setups run under names whose windows Wine leaves to the window manager.

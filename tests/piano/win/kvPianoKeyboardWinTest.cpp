@@ -7,7 +7,6 @@
 #include "piano/kvPaintCommonPixels.h"
 #include "piano/kvPianoTestSupport.h"
 #include "support/HostRequirements.h"
-#include "support/SharedStateLock.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +80,6 @@ protected:
                clip.bottom >= GetSystemMetrics(SM_CYSCREEN);
     }
 
-    // These tests move the real cursor over their windows.
-    const SharedStateLock cursor_{kRealCursorLock};
     TComponent owner{nullptr};
     TForm* form = nullptr;
     TKVPianoKeyboard* piano = nullptr;
