@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ std::vector<std::size_t> fileSizes()
 struct ProcessResult {
     DWORD exitCode = 0;
     double seconds = 0;
-    SIZE_T peakWorkingSet = 0;
+    std::optional<SIZE_T> peakWorkingSet; // none when the system could not say
 };
 
 ProcessResult runProcess(const std::string& commandLine)
@@ -234,7 +235,7 @@ bool installVersusCopy(const std::string& installer, const std::string& self, co
     // The best of three runs each; every run starts a process of its own. The copy program
     // without files is the start of the bare extraction too: the same program.
     ProcessResult baseline, install, copy, copyBaseline, bare;
-    SIZE_T peak = 0;
+    std::optional<SIZE_T> peak;
     const std::string quotedSelf = "\"" + self + "\"";
     for (int round = 0; round < 3; ++round) {
         fs::remove_all(installed);
@@ -254,7 +255,7 @@ bool installVersusCopy(const std::string& installer, const std::string& self, co
                     round + 1, i.seconds, b.seconds, c.seconds, cb.seconds, e.seconds, e.exitCode == 0 ? "" : " (failed)",
                     i.seconds / c.seconds, (i.seconds - b.seconds) / (c.seconds - cb.seconds), i.seconds / e.seconds,
                     e.seconds / c.seconds);
-        peak = std::max(peak, i.peakWorkingSet);
+        if (i.peakWorkingSet) peak = std::max(peak.value_or(0), *i.peakWorkingSet);
         keepBest(baseline, b, round);
         keepBest(install, i, round);
         keepBest(copy, c, round);
@@ -263,8 +264,13 @@ bool installVersusCopy(const std::string& installer, const std::string& self, co
     }
 
     std::printf("files: %zu, bytes: %zu\n", fileSizes().size(), total);
-    std::printf("silent install: %.3f s (exit code %lu, peak working set %.1f MB)\n", install.seconds,
-                install.exitCode, peak / 1048576.0);
+    if (peak)
+        std::printf("silent install: %.3f s (exit code %lu, peak working set %.1f MB)\n", install.seconds,
+                    install.exitCode, *peak / 1048576.0);
+    else
+        std::printf("silent install: %.3f s (exit code %lu, peak working set not measured: "
+                    "GetProcessMemoryInfo failed in every round)\n",
+                    install.seconds, install.exitCode);
     std::printf("silent run of the same installer without files: %.3f s\n", baseline.seconds);
     std::printf("copy program (CopyFileA, own process): %.3f s\n", copy.seconds);
     std::printf("copy program without files: %.3f s\n", copyBaseline.seconds);
