@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "base/ResStr.h"
 #include "base/TFileStream.h"
+#include "base/Utf16Text.h"
 
 #include <cctype>
 #include <optional>
@@ -121,9 +122,13 @@ std::vector<std::string> TIniFile::ReadLines() const
     } catch (const EStreamError&) {
         return lines; // a file that is missing or cannot be read holds nothing
     }
-    // Editors write text files as UTF-8, with or without a byte-order mark, or in the system's
-    // code page: a line that is no UTF-8 is read through the code page.
-    std::size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Editors write text files as UTF-8, with or without a byte-order mark, as UTF-16 after its
+    // byte-order mark ("Unicode"), or in the system's code page: a line that is no UTF-8 is read
+    // through the code page.
+    std::size_t start = 0;
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    else if (content.compare(0, 2, "\xFF\xFE") == 0) content = Utf16BytesToUtf8(std::string_view(content).substr(2), false);
+    else if (content.compare(0, 2, "\xFE\xFF") == 0) content = Utf16BytesToUtf8(std::string_view(content).substr(2), true);
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
         if (end == std::string::npos) end = content.size();

@@ -71,12 +71,27 @@ TEST_F(LanguageFile, RunTimeTextsFollowTheWindowsThatSwitchedTranslationOn)
     EXPECT_EQ(language.LoadResString("Play"), "Lecture");
 }
 
-// The forms an editor saves a language file in: with a byte-order mark, or in the system's code
-// page (Windows-1252 here); both translate as the plain UTF-8 file does.
+// The bytes of a UTF-16 text after its byte-order mark, as an editor saves "Unicode" text.
+std::string Utf16File(const std::u16string& Text, bool BigEndian)
+{
+    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : Text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += BigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// The forms an editor saves a language file in: UTF-8 with a byte-order mark, UTF-16 of either
+// byte order ("Unicode"), or the system's code page (Windows-1252 here); each translates as the
+// plain UTF-8 file does.
 TEST_F(LanguageFile, AFileWithAByteOrderMarkOrInTheCodePageTranslates)
 {
+    const std::u16string utf16 = u"[Translator]\r\nPlay=Abspielen\r\nOpen=\u00D6ffnen\r\n";
     const std::pair<std::string, std::string> files[] = {
         {"\xEF\xBB\xBF[Translator]\r\nPlay=Abspielen\r\nOpen=\xC3\x96" "ffnen\r\n", "byte-order mark"},
+        {Utf16File(utf16, false), "UTF-16 little-endian"},
+        {Utf16File(utf16, true), "UTF-16 big-endian"},
         {"[Translator]\r\nPlay=Abspielen\r\nOpen=\xD6" "ffnen\r\n", "code page"},
     };
     for (const auto& [bytes, form] : files) {

@@ -145,8 +145,20 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesItsName)
     }
 }
 
-// The forms a user's editor writes: UTF-8 with or without a byte-order mark, or the system's code
-// page (Windows-1252 here: $DC is "Ü"), also one line of each in the same file.
+// The bytes of a UTF-16 text after its byte-order mark, as an editor saves "Unicode" text.
+std::string Utf16File(const std::u16string& Text, bool BigEndian)
+{
+    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : Text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += BigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// The forms a user's editor writes: UTF-8 with or without a byte-order mark, UTF-16 of either byte
+// order after its mark, or the system's code page (Windows-1252 here: $DC is "Ü"), also one line
+// of each in the same file.
 TEST_F(IniFileTest, ReadsUtf8WithOrWithoutAMarkAndTheCodePage)
 {
     const std::string uebung = "\xC3\x9C" "bung";
@@ -157,6 +169,8 @@ TEST_F(IniFileTest, ReadsUtf8WithOrWithoutAMarkAndTheCodePage)
     const Case cases[] = {
         {"UTF-8", "[Translator]\r\nPlay=" + uebung + "\r\n"},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF[Translator]\r\nPlay=" + uebung + "\r\n"},
+        {"UTF-16 little-endian", Utf16File(u"[Translator]\r\nPlay=\u00DCbung\r\n", false)},
+        {"UTF-16 big-endian", Utf16File(u"[Translator]\r\nPlay=\u00DCbung\r\n", true)},
         {"code page", "[Translator]\r\nPlay=\xDC" "bung\r\n"},
         {"code page with a UTF-8 line", "[Translator]\r\nPlay=\xDC" "bung\r\nStop=" + uebung + "\r\n"},
     };
@@ -168,6 +182,21 @@ TEST_F(IniFileTest, ReadsUtf8WithOrWithoutAMarkAndTheCodePage)
         EXPECT_EQ(ini.ReadString("Translator", "Play", "?"), uebung);
     }
     EXPECT_EQ(TIniFile(name_).ReadString("Translator", "Stop", "?"), uebung);
+}
+
+// A value written into a UTF-16 file leaves every other value readable, the file now in UTF-8.
+TEST_F(IniFileTest, AWriteIntoAUtf16FileKeepsItsOtherValues)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        WriteAll(Utf16File(u"[Common]\r\nLastFile=\u00DCbung.mid\r\n[Device]\r\nOutput=[1]\r\n", bigEndian));
+        TIniFile ini(name_);
+        ini.WriteInteger("Common", "StayOnTop", 1);
+        EXPECT_EQ(ini.ReadString("Common", "LastFile", "?"), "\xC3\x9C" "bung.mid");
+        EXPECT_EQ(ini.ReadString("Device", "Output", "?"), "[1]");
+        EXPECT_EQ(ini.ReadInteger("Common", "StayOnTop", 0), 1);
+        EXPECT_EQ(ReadAll().compare(0, 8, "[Common]"), 0);
+    }
 }
 
 // The run time's own message goes through the program's translation.
