@@ -185,6 +185,7 @@ void TKVPianoRollCore::SetNotePosition(std::int32_t Value)
 {
     if (Value == FNotePosition) return;
     FNotePosition = ClampValue(Value, 0, RollLastRow);
+    FVertChosen = FNotePosition;
     SetVertPosition(FNotePosition);
 }
 
@@ -208,10 +209,12 @@ void TKVPianoRollCore::SetVertPosition(std::int32_t Value)
 
 void TKVPianoRollCore::ScrollBarScrolled(bool Vertical, std::int32_t Position)
 {
-    if (Vertical)
+    if (Vertical) {
         SetVertPosition(Position);
-    else
+        FVertChosen = FVertPosition;
+    } else {
         SetHorzPosition(Position);
+    }
     FNotePosition = FVertPosition;
     InvalidateRoll();
 }
@@ -219,6 +222,7 @@ void TKVPianoRollCore::ScrollBarScrolled(bool Vertical, std::int32_t Position)
 void TKVPianoRollCore::MouseWheel(bool Down)
 {
     SetVertPosition(FVertPosition + (Down ? 1 : -1));
+    FVertChosen = FVertPosition;
     InvalidateRoll();
 }
 
@@ -232,8 +236,12 @@ void TKVPianoRollCore::ResetZoom()
 
 void TKVPianoRollCore::SetPaintBoxSize(std::int32_t Width, std::int32_t Height)
 {
+    if (Width == FWidth && Height == FHeight) return;
     FWidth = Width;
     FHeight = Height;
+    // Ranges made for another size would hide the song: a roll made shorter after its song was
+    // set kept a position that showed only rows above the song's notes.
+    FitScrollRanges();
 }
 
 TKVPianoRollGeometry TKVPianoRollCore::Geometry() const
@@ -258,10 +266,20 @@ TRect TKVPianoRollCore::GetNoteRect(const TKVMidiEvent* Event) const
 void TKVPianoRollCore::UpdateScrollRanges()
 {
     if (FMidiFile == nullptr) return;
+    if (SongReady()) FVertChosen = -1;
+    FitScrollRanges();
+}
+
+void TKVPianoRollCore::FitScrollRanges()
+{
+    if (FMidiFile == nullptr) return;
     const TKVPianoRollGeometry g = Geometry();
     if (SongReady()) {
         FVertMax = std::max(0, RollRowCount - RectHeight(g.NotesRect()) / g.RowPitch());
-        FVertPosition = std::clamp(RollLastRow - FMidiFile->GetHighNote(), 0, FVertMax);
+        // The song's highest note moves to the top row, or the row the user chose stays there, as
+        // far as the range allows.
+        const std::int32_t wanted = FVertChosen < 0 ? RollLastRow - FMidiFile->GetHighNote() : FVertChosen;
+        FVertPosition = std::clamp(wanted, 0, FVertMax);
     }
     // The last position shows the song's end in the middle of the notes area.
     const std::int64_t endTicks = std::int64_t{FMidiFile->MidiLength()} - g.PixelsToTicks(RectWidth(g.NotesRect()) / 2);

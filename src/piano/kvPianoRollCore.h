@@ -96,7 +96,9 @@ public:
     // The reset button: every pitch of the song fits, 64 pixels per quarter note.
     void ResetZoom();
 
-    // The paint box's size, which the geometry follows.
+    // The paint box's size, which the geometry and the scroll ranges follow. Until the user
+    // scrolls the pitches, a new size keeps the song's highest note at the top, as a new song
+    // puts it; a position the user chose is kept, as far as the new range allows.
     void SetPaintBoxSize(std::int32_t Width, std::int32_t Height);
     TKVPianoRollGeometry Geometry() const;
     std::int32_t PixelsToTicks(std::int64_t Pixels) const { return Geometry().PixelsToTicks(Pixels); }
@@ -189,6 +191,8 @@ private:
 
     static std::unique_ptr<TKVMidiEvent> CopyOf(const TKVMidiEvent& Event);
     void Report(TKVMidiEvent* Event);
+    // The scroll ranges for the current size and zoom; the pitch position as FVertChosen says.
+    void FitScrollRanges();
     bool AddToSelection(TKVMidiEvent* Event);
     bool RemoveFromSelection(TKVMidiEvent* Event);
     void UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, const TPoint& P);
@@ -241,6 +245,8 @@ private:
     std::int32_t FHorzMax = 16777216;
     std::int32_t FVertPosition = 65;
     std::int32_t FVertMax = RollLastRow;
+    // The first row the user scrolled to; -1 while the song's highest note is kept at the top.
+    std::int32_t FVertChosen = -1;
     std::int32_t FWidth = 483;
     std::int32_t FHeight = 283;
 

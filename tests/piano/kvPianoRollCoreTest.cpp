@@ -267,6 +267,49 @@ TEST_F(PianoRollCore, ScrollRangesFollowTheSongAndTheCursor)
     EXPECT_EQ(empty.AutoRectHeight(), 22 + 24 * 8 + 18 + 17);
 }
 
+// A roll made shorter or taller after its song was set (a window fitted beside another) shows the
+// song's notes: its highest note at the top until the user scrolls the pitches; a position the
+// user chose stays, as far as the new range allows.
+TEST_F(PianoRollCore, AResizedRollKeepsTheSongsNotesInView)
+{
+    // Notes 30..50: the highest puts row 81 at the top; the lowest lies in row 101.
+    song = MakeRollSong(480, {{0, 30, 0, 480}, {0, 50, 480, 960}}, 1);
+    const auto shows = [this](int pitch) {
+        const TKVPianoRollGeometry g = roll.Geometry();
+        return 131 - pitch >= g.VertPosition && 131 - pitch <= g.LastVisibleRow(false);
+    };
+    roll.SetPaintBoxSize(483, 1100); // every row fits: the range is 0
+    roll.SetMidiFile(song.get());
+    ASSERT_EQ(roll.VertMax(), 0);
+    struct Step {
+        const char* what;
+        int height;     // the paint box's new height
+        int scrollTo;   // -1: no scrolling
+        int position;   // the first visible row afterwards
+    };
+    const Step steps[] = {
+        {"made short", 430, -1, 81},
+        {"made shorter", 300, -1, 81},
+        {"made tall again", 1100, -1, 0},
+        {"short again", 430, -1, 81},
+        {"the user scrolls", 430, 60, 60},
+        {"made a little taller", 500, -1, 60},
+        {"made tall", 1100, -1, 0},
+        {"short once more", 430, -1, 60},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        roll.SetPaintBoxSize(483, step.height);
+        if (step.scrollTo >= 0) roll.ScrollBarScrolled(true, step.scrollTo);
+        EXPECT_EQ(roll.VertMax(), std::max(0, 132 - (step.height - 40) / 8));
+        EXPECT_EQ(roll.VertPosition(), step.position);
+        if (step.position == 81) EXPECT_TRUE(shows(50) && shows(30));
+    }
+    // A song set again follows its notes once more.
+    roll.SetMidiFile(song.get());
+    EXPECT_EQ(roll.VertPosition(), 81);
+}
+
 TEST_F(PianoRollCore, ZoomAndResolutionThatWouldDivideByZeroAreKeptOut)
 {
     for (int width : {0, -64, 1, 15}) {

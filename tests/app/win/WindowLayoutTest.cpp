@@ -132,6 +132,51 @@ TEST_P(WindowPlacement, TheRollNeverHidesTheEventList)
     EXPECT_TRUE(errors.empty());
 }
 
+// Songs of other pitch ranges opened one after the other, with the roll alone and then beside
+// the event list (where it is made shorter to fit): the roll shows each song's highest note, and
+// every note of a song whose range it has room for.
+TEST_P(WindowPlacement, TheRollShowsEachSongsNotes)
+{
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    main->SetTop((screenHeight - main->Height()) / 2);
+    main->actPianoRoll->Execute();
+    Pump();
+    struct TRange {
+        int Low, High;
+    };
+    const TRange songs[] = {{10, 120}, {24, 40}, {90, 120}, {50, 70}, {10, 120}};
+    for (const bool besideTheList : {false, true}) {
+        if (besideTheList) main->actMidiEvent->Execute(), Pump();
+        for (const TRange& range : songs) {
+            SCOPED_TRACE(std::string(besideTheList ? "beside the list, " : "alone, ") + std::to_string(range.Low) + ".." +
+                         std::to_string(range.High));
+            std::string track;
+            for (const int note : {range.Low, (range.Low + range.High) / 2, range.High}) {
+                char bytes[40];
+                std::snprintf(bytes, sizeof bytes, "00 90 %02X 40 60 80 %02X 00 ", note, note);
+                track += bytes;
+            }
+            const std::string path = (folder / ("range" + std::to_string(range.Low) + "_" + std::to_string(range.High) + ".mid")).string();
+            std::ofstream(path, std::ios::binary) << test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex(track + "00 FF 2F 00"));
+            main->OpenMidiFile(path);
+            Pump();
+            const TKVPianoRollGeometry g = roll->PianoRoll1->Geometry();
+            const int firstRow = g.VertPosition, lastRow = g.LastVisibleRow(false);
+            const auto shown = [&](int pitch) { return 131 - pitch >= firstRow && 131 - pitch <= lastRow; };
+            EXPECT_TRUE(shown(range.High)) << "rows " << firstRow << ".." << lastRow;
+            if (lastRow - firstRow >= range.High - range.Low) {
+                EXPECT_TRUE(shown(range.Low)) << "rows " << firstRow << ".." << lastRow;
+            }
+            SaveScreen(Shot("roll_shows_" + std::string(besideTheList ? "beside_list_" : "alone_") + std::to_string(range.Low) +
+                            "_" + std::to_string(range.High)));
+        }
+    }
+    frmEvent->Hide();
+    roll->Close();
+    Pump();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_P(WindowLayout, TheEventListsRowsAndDescriptionGrowWithItsWindow)
 {
     main->actMidiEvent->Execute();
