@@ -183,7 +183,8 @@ void TfrmRoll::LoadSettings()
     // The roll's setters keep the zoom within its sliders' ranges, whatever the file says.
     PianoRoll1->SetQuarterNoteWidth(ini.ReadInteger(SectionPianoRoll, KeyQuarterNoteWidth, PianoRoll1->QuarterNoteWidth()));
     PianoRoll1->SetQuarterNoteHeight(ini.ReadInteger(SectionPianoRoll, KeyQuarterNoteHeight, PianoRoll1->QuarterNoteHeight()));
-    WriteSettings(FSettingsFile, [](TIniFile& Ini) { Ini.WriteInteger(SectionPianoRoll, KeyShowRoll, 1); });
+    // A file that cannot be written is told once the roll stands where the user sees it.
+    FSettingsReport = WriteSettingsForReport(FSettingsFile, [](TIniFile& Ini) { Ini.WriteInteger(SectionPianoRoll, KeyShowRoll, 1); });
 }
 
 void TfrmRoll::ClearShowRoll()
@@ -214,6 +215,9 @@ void TfrmRoll::FormShow()
 {
     LoadSettings();
     UpdateFormSize();
+    // The one who showed the roll places it (and the windows around it) after this: the report
+    // waits for that.
+    if (!FSettingsReport.empty()) PostMessageW(Handle(), WM_SETTINGS_REPORT, 0, 0);
 }
 
 LRESULT TfrmRoll::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -226,6 +230,10 @@ LRESULT TfrmRoll::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     if (Msg == WM_EDIT_NOTE) {
         EditNote();
+        return 0;
+    }
+    if (Msg == WM_SETTINGS_REPORT) {
+        if (const std::string report = std::exchange(FSettingsReport, {}); !report.empty()) Application()->ShowException(report);
         return 0;
     }
     return TForm::WndProc(Msg, wParam, lParam);

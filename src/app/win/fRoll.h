@@ -30,7 +30,8 @@ public:
     // Sizes the window to show every pitch of the song and puts it right above the main window
     // (at the screen's top when there is no room), as wide as the main window.
     void UpdateFormSize();
-    // The zoom from the settings file (a missing value leaves the zoom as it is) and ShowRoll=1.
+    // The zoom from the settings file (a missing value leaves the zoom as it is) and ShowRoll=1;
+    // a file that cannot be written is reported once the shown roll has been placed.
     void LoadSettings();
     void ClearShowRoll();
     void SaveSettings();
@@ -54,7 +55,10 @@ private:
     void EditNote();
 
     static constexpr UINT WM_EDIT_NOTE = WM_APP + 0x122;
+    static constexpr UINT WM_SETTINGS_REPORT = WM_APP + 0x123;
     TKVMidiEvent* FEditNote = nullptr;
+    // What the user is told about a settings file that cannot be written, until it is shown.
+    std::string FSettingsReport;
     // The notes the roll sent a note-on for and not yet their note-off, in the order sounded.
     std::vector<std::uint16_t> FSounding;
 

@@ -2,6 +2,7 @@
 // window still opens, closes and ends as it does with a writable file.
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/fKeyboard.h"
+#include "gui/win/TApplication.h"
 
 #include <windows.h>
 
@@ -82,7 +83,31 @@ TEST_F(ReadOnlySettings, AreReportedOnceAndEveryWindowStillOpens)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].find("Unable to write to"), 0u) << errors[0];
     EXPECT_NE(errors[0].find(settings), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Settings will not be kept."), std::string::npos) << errors[0];
     EXPECT_EQ(Contents(), before);
+}
+
+// The roll that meets the file first is in its place, shown, sized and fitted beside the event
+// list, when the user is told: the report does not come before the window the user asked for.
+TEST_F(ReadOnlySettings, AreReportedOnceTheRollStandsInItsPlace)
+{
+    main->actMidiEvent->Execute();
+    Pump();
+    bool rollShown = false;
+    RECT rollAtReport{};
+    Application()->OnException = [&](const std::string& Message) {
+        errors.push_back(Message);
+        rollShown = IsWindowVisible(roll->Handle()) != FALSE;
+        GetWindowRect(roll->Handle(), &rollAtReport);
+    };
+    main->actPianoRoll->Execute();
+    Pump();
+    RECT placed{};
+    GetWindowRect(roll->Handle(), &placed);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Settings will not be kept."), std::string::npos) << errors[0];
+    EXPECT_TRUE(rollShown);
+    EXPECT_TRUE(EqualRect(&rollAtReport, &placed));
 }
 
 TEST_F(ReadOnlySettings, AWritableFileIsWrittenWithoutAWord)
