@@ -102,17 +102,19 @@ TEST_F(ShippedLanguageFile, IsUtf8AndEveryKeyIsATextOfTheProgram)
     }
 }
 
-// Key names are the layout's data: the keyboard window shows them untranslated. The file gives
-// no translation for a key name but for "Left" and "Right", which are the hands panel's texts too.
-TEST_F(ShippedLanguageFile, TranslatesNoKeyNameButTheHands)
+// The keyboard picture names the keys as German keyboards do; letters, digits and signs stay.
+// "Left" and "Right" are the hands panel's texts too, and suit the arrow keys as well.
+TEST_F(ShippedLanguageFile, NamesTheKeysAsGermanKeyboardsDo)
 {
+    const std::pair<const char*, const char*> german[] = {
+        {"Ins", "Einfg"}, {"Home", "Pos1"}, {"Del", "Entf"},     {"End", "Ende"},   {"Up", "Auf"},
+        {"Down", "Ab"},   {"Left", "Links"}, {"Right", "Rechts"}, {"Num Lock", "Num"},
+    };
     for (const TKeyLayoutRec& row : BuiltInKeyLayout()) {
         const std::string name = KeyNameOf(row);
-        if (name == "Left" || name == "Right") continue;
-        EXPECT_EQ(Language().TranslateString(name), name);
+        const auto found = std::find_if(std::begin(german), std::end(german), [&](const auto& g) { return name == g.first; });
+        EXPECT_EQ(Language().TranslateString(name), found == std::end(german) ? name : std::string(found->second)) << name;
     }
-    EXPECT_EQ(Language().TranslateString("Left"), "Links");
-    EXPECT_EQ(Language().TranslateString("Right"), "Rechts");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/win/fEvent.h"
 #include "app/win/fMain.h"
 #include "app/win/uLanguageWin.h"
+#include "gui/win/FontHandle.h"
 #include "gui/win/TApplication.h"
 #include "piano/kvEventEditor.h"
 
@@ -52,6 +53,7 @@ TfrmEdit::TfrmEdit(TComponent* AOwner, TKVMidiFile* Song) : TForm(AOwner), FSong
     HandleNeeded();
     CreateControls();
     TranslateComponent(this);
+    FitCommandButtons();
     PageControl1->UpdateCaptions();
     Language().HookLoadResString();
     // The event edited may be freed elsewhere while the editor is open: Apply then writes the header only.
@@ -124,6 +126,20 @@ void TfrmEdit::CreateControls()
     Button2->SetBounds(214, 172, 75, 25);
     Button2->SetParent(this);
     Button2->OnClick = [this](TObject*) { Close(); };
+}
+
+void TfrmEdit::FitCommandButtons()
+{
+    // A caption keeps room from its button's edges: a longer one (a translation) widens its
+    // button, and the two stay right-aligned with the page above.
+    constexpr std::int32_t Padding = 8, Gap = 6;
+    const std::int32_t right = Button2->Left() + Button2->Width();
+    std::int32_t left = right + Gap;
+    for (TButton* button : {Button2, Button1}) {
+        const std::int32_t width = std::max(button->Width(), TextWidth(button->Font(), button->Caption()) + 2 * Padding);
+        left -= Gap + width;
+        button->SetBounds(left, button->Top(), width, button->Height());
+    }
 }
 
 void TfrmEdit::SetMidiHeader(const TKVMidiHeader& Header)

@@ -39,6 +39,8 @@ public:
 
 private:
     void CreateControls();
+    // Widens the Apply and Close buttons for captions that need it.
+    void FitCommandButtons();
 
     TKVMidiFile* FSong;
     TKVMidiHeader FMidiHeader;

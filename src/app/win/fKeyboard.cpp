@@ -70,21 +70,36 @@ TButton* MakeButton(TComponent* Owner, TWinControl* Parent, const char* Name, co
     return button;
 }
 
-// A pushed button's caption keeps this much room from its edges.
+// A key's name keeps this much room from its button's edges (the keys stand close together).
 constexpr std::int32_t CaptionMargin = 4;
+// A command's caption keeps this much room from each edge of its button.
+constexpr std::int32_t CommandPadding = 8;
+// Smaller type is hard to read on a key.
+constexpr std::int32_t LeastKeyFontHeight = -9;
 
-// A key name wider than its button: on two lines where the button is two keys high, else in
-// type small enough for one line.
+// A key name wider than its button: on two lines where the button is two keys high; else in
+// smaller type, as long as it stays readable; else a name of two words on two lines, in the
+// largest type in which both fit.
 void FitKeyCaption(TButton& Button)
 {
-    const auto fits = [&Button] { return TextWidth(Button.Font(), Button.Caption()) + CaptionMargin <= Button.Width(); };
-    if (fits()) return;
+    const std::string caption = Button.Caption();
+    const auto fits = [&Button](const std::string& Text) { return TextWidth(Button.Font(), Text) + CaptionMargin <= Button.Width(); };
+    Button.SetWordWrap(false);
+    if (fits(caption)) return;
     // Two keys high: the names' two words stand on two lines.
     if (Button.Height() > 21) {
         Button.SetWordWrap(true);
         return;
     }
-    while (!fits() && Button.Font().Height() < -7) Button.Font().SetHeight(Button.Font().Height() + 1);
+    const std::int32_t original = Button.Font().Height();
+    while (!fits(caption) && Button.Font().Height() < LeastKeyFontHeight) Button.Font().SetHeight(Button.Font().Height() + 1);
+    const std::size_t space = caption.find(' ');
+    if (fits(caption) || space == std::string::npos) return;
+    const std::string first = caption.substr(0, space), rest = caption.substr(space + 1);
+    Button.SetWordWrap(true);
+    Button.Font().SetHeight(original);
+    const auto twoLinesFit = [&] { return fits(first) && fits(rest) && 2 * TextLineHeight(Button.Font()) <= Button.Height(); };
+    while (!twoLinesFit() && Button.Font().Height() < LeastKeyFontHeight) Button.Font().SetHeight(Button.Font().Height() + 1);
 }
 
 } // namespace
@@ -120,12 +135,19 @@ void TfrmKeyboard::HandleCreated()
 
 void TfrmKeyboard::ShowKeyNames()
 {
-    // Key names are the layout's data, not texts of the program: a translation of "Left" (the
-    // hands) must not rename the arrow key.
+    // The window's translation took each key's caption for a text of its own: the names the
+    // picture was built with stand again.
     const TKeyLayout& table = BuiltInKeyLayout();
     for (int row = 0; row < KeyLayoutRows; ++row)
-        FKeyButtons[static_cast<std::size_t>(row)]->SetCaption(KeyNameOf(table[static_cast<std::size_t>(row)]));
+        FKeyButtons[static_cast<std::size_t>(row)]->SetCaption(ShownKeyName(KeyNameOf(table[static_cast<std::size_t>(row)])));
     FillKeyList();
+}
+
+std::string TfrmKeyboard::ShownKeyName(const std::string& Name)
+{
+    // Keys by the names the user's keyboard gives them: a German one has "Entf" where an English
+    // one has "Del".
+    return Language().TranslateString(Name);
 }
 
 TfrmKeyboard::~TfrmKeyboard()
@@ -182,7 +204,7 @@ void TfrmKeyboard::LayoutEditArea()
     for (const TLabel* label : {FLabel1, FLabel2, FLabel3}) labelsRight = std::max(labelsRight, label->Left() + label->Width());
     std::int32_t buttonWidth = 54;
     for (TButton* button : {FBitBtn1, FBitBtn2, FBitBtn3, FBitBtn4})
-        buttonWidth = std::max(buttonWidth, TextWidth(button->Font(), button->Caption()) + 2 * CaptionMargin);
+        buttonWidth = std::max(buttonWidth, TextWidth(button->Font(), button->Caption()) + 2 * CommandPadding);
     const std::int32_t fieldsLeft = std::max(70, labelsRight + 4), buttonsLeft = 224 - buttonWidth;
     for (TButton* button : {FBitBtn1, FBitBtn2, FBitBtn3, FBitBtn4})
         button->SetBounds(buttonsLeft, button->Top(), buttonWidth, button->Height());
@@ -203,7 +225,7 @@ void TfrmKeyboard::BuildKeyButtons()
     for (int row = 0; row < KeyLayoutRows; ++row) {
         auto* button = new TButton(this);
         button->SetName("Btn" + std::to_string(row));
-        button->SetCaption(KeyNameOf(table[static_cast<std::size_t>(row)]));
+        button->SetCaption(ShownKeyName(KeyNameOf(table[static_cast<std::size_t>(row)])));
         button->SetTabStop(false);
         button->SetTag(table[static_cast<std::size_t>(row)].KeyCode);
         const TRect r = KeyButtonBounds(row);
@@ -232,7 +254,7 @@ void TfrmKeyboard::FillKeyList()
     if (!FcbKeys) return;
     // The names may have changed with a loaded layout.
     FcbKeys->Clear();
-    for (const TKeyLayoutRec& row : KeyLayout) FcbKeys->AddItem(KeyNameOf(row), 0);
+    for (const TKeyLayoutRec& row : KeyLayout) FcbKeys->AddItem(ShownKeyName(KeyNameOf(row)), 0);
     FcbKeys->SetItemIndex(0);
     cbKeysChange();
 }

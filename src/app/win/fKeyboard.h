@@ -65,8 +65,10 @@ protected:
 
 private:
     void CreateControls();
-    // The key picture and list show the key names untranslated.
+    // The key picture and list show the key names as the user's keyboard names the keys.
     void ShowKeyNames();
+    // How the picture and the list show a key's name.
+    static std::string ShownKeyName(const std::string& Name);
     void AttachFieldHandlers(bool Attached);
     // Places the editing area's fields and commands for the width of their texts.
     void LayoutEditArea();

@@ -50,6 +50,20 @@ std::int32_t TextWidth(const TFont& Font, const std::string& Text)
     return width;
 }
 
+std::int32_t TextLineHeight(const TFont& Font)
+{
+    HFONT font = MakeFont(Font);
+    const TDeviceContext dc(CreateCompatibleDC(nullptr), &DeleteDC);
+    TEXTMETRICW metrics{};
+    if (dc) {
+        HGDIOBJ old = SelectObject(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+        GetTextMetricsW(dc.get(), &metrics);
+        SelectObject(dc.get(), old);
+    }
+    if (font) DeleteObject(font);
+    return metrics.tmHeight;
+}
+
 std::int32_t TextWidth(HWND Wnd, const std::string& Text)
 {
     return TextWidthIn(reinterpret_cast<HGDIOBJ>(SendMessageW(Wnd, WM_GETFONT, 0, 0)), Text);

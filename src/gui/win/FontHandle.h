@@ -14,5 +14,7 @@ HFONT MakeFont(const TFont& Font);
 std::int32_t TextWidth(const TFont& Font, const std::string& Text);
 // The same in the font a window writes in (its WM_GETFONT), without making a font.
 std::int32_t TextWidth(HWND Wnd, const std::string& Text);
+// The height in pixels of one line of text written in the font.
+std::int32_t TextLineHeight(const TFont& Font);
 
 } // namespace kv

@@ -17,6 +17,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ public:
     void Check(TForm& Form)
     {
         FForm = Form.Name();
+        FFormWnd = Form.Handle();
         EnumChildWindows(Form.Handle(), Visit, reinterpret_cast<LPARAM>(this));
     }
     std::vector<std::string> Faults;
@@ -146,10 +148,19 @@ private:
                                  WideToUtf8(ClassOf(other)) + ")");
         }
     }
+    // A key of the keyboard window's picture: a button of that window itself, not of its
+    // editing area.
+    bool KeyPictureButton(HWND Wnd) const { return FForm == "frmKeyboard" && GetParent(Wnd) == FFormWnd; }
     void Button(HWND Wnd, const RECT& Client, LONG_PTR Style)
     {
         const std::wstring text = WindowText(Wnd);
         if (text.empty()) return;
+        // No caption is written in type too small to read.
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+        if (std::abs(font.lfHeight) < 9)
+            Faults.push_back(FForm + ": \"" + WideToUtf8(text) + "\" is written " + std::to_string(std::abs(font.lfHeight)) +
+                             " pixels high");
         const LONG_PTR type = Style & BS_TYPEMASK;
         if (Style & BS_MULTILINE) {
             // A caption on several lines: each line fits inside the edges, all lines the height.
@@ -160,11 +171,15 @@ private:
             SelectObject(dc, old);
             ReleaseDC(Wnd, dc);
             if (r.right > Client.right - 4) Fault(Wnd, text, r.right + 4, Client.right);
-            if (r.bottom > Client.bottom - 4) Fault(Wnd, text, r.bottom + 4, Client.bottom);
+            // A key one key high holds two lines only within its edges.
+            const int edges = KeyPictureButton(Wnd) && Client.bottom <= 21 ? 0 : 4;
+            if (r.bottom > Client.bottom - edges) Fault(Wnd, text, r.bottom + edges, Client.bottom);
             return;
         }
         const int width = TextSize(Wnd, text).cx;
-        int margin = 2; // a push button's edges
+        // A push button's caption keeps clear of its edges (2 pixels each) by 4 pixels more on
+        // each side; the keys of the keyboard picture stand close together and keep 2.
+        int margin = KeyPictureButton(Wnd) ? 4 : 12;
         if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
             type == BS_3STATE || type == BS_AUTO3STATE)
             margin = GetSystemMetrics(SM_CXMENUCHECK) + 4;
@@ -210,6 +225,7 @@ private:
     }
 
     std::string FForm;
+    HWND FFormWnd = nullptr;
 };
 
 class CaptionsFit : public ::testing::TestWithParam<const char*> {

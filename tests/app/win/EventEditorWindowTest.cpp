@@ -1,6 +1,7 @@
 // The event and header editor: what it shows, numbers typed in decimal or "$" hexadecimal, bad
 // input refused with a message and nothing written, the header page, the list row refreshed after
 // Apply (the first row too) and the roll's double click on a note opening it.
+#include "app/uLanguage.h"
 #include "app/win/EventListTestSupport.h"
 #include "app/win/WindowPixels.h"
 #include "app/win/fEdit.h"
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -201,6 +204,39 @@ TEST_F(EventEditorWindow, TheHeaderPageWritesTheHeaderOnly)
         EXPECT_EQ(song->MidiHeader().PulsesPerQuarter, c.wantPpq);
         EXPECT_EQ(song->MidiHeader().NumberTracks, 2);
     }
+}
+
+// The texts a user reads on the header page: its tab, every caption on it (numbers in fields
+// aside) and the two commands.
+std::vector<std::string> HeaderPageTexts(TfrmEdit& Editor)
+{
+    std::vector<std::string> texts{Editor.TabSheet1->Caption(), Editor.Button1->Caption(), Editor.Button2->Caption()};
+    EnumChildWindows(
+        Editor.TabSheet1->Handle(),
+        [](HWND Wnd, LPARAM Texts) {
+            wchar_t kind[32] = {}, text[128] = {};
+            GetClassNameW(Wnd, kind, 32);
+            GetWindowTextW(Wnd, text, 128);
+            if (lstrcmpiW(kind, L"Edit") != 0 && text[0]) reinterpret_cast<std::vector<std::string>*>(Texts)->push_back(WideToUtf8(text));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+TEST_F(EventEditorWindow, EveryTextOfTheHeaderPageIsTranslated)
+{
+    Open(nullptr);
+    const std::vector<std::string> english = HeaderPageTexts(*editor);
+    editor.reset();
+    ASSERT_TRUE(Language().Load(std::string("Z:") + KV_PACKAGE_SOURCE_DIR + "/de_DE.lng"));
+    Open(nullptr);
+    const std::vector<std::string> german = HeaderPageTexts(*editor);
+    editor.reset();
+    Language().Clear();
+    ASSERT_EQ(german.size(), english.size());
+    EXPECT_GE(english.size(), 9u); // tab, header type and its three kinds, two labels, two commands
+    for (std::size_t i = 0; i < english.size(); ++i) EXPECT_NE(german[i], english[i]) << english[i];
 }
 
 TEST_F(EventEditorWindow, MovingANoteToAnotherTrackTakesItsNoteOffAlong)

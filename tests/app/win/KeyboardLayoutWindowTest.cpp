@@ -3,6 +3,7 @@
 // saved and loaded back (a saved layout plays what it played before), and the last layout kept in
 // the settings file.
 #include "app/uKeyButtons.h"
+#include "app/uLanguage.h"
 #include "app/win/EventListTestSupport.h"
 #include "app/win/WindowPixels.h"
 #include "app/win/fKeyboard.h"
@@ -108,6 +109,29 @@ TEST_F(KeyboardLayoutWindow, KeyButtonsStandWhereThePictureWantsThemWithTheirKey
     keyboard->Show();
     Application()->ProcessMessages();
     test::SaveScreenshot(test::CaptureClient(keyboard->Handle()), "keyboard_layout");
+}
+
+// In German the picture and the key list name the keys as a German keyboard does; letters and
+// signs stay, and every name stands on its key in type that can be read.
+TEST_F(KeyboardLayoutWindow, InGermanTheKeysCarryTheirGermanNames)
+{
+    keyboard.reset();
+    ASSERT_TRUE(Language().Load(std::string("Z:") + KV_PACKAGE_SOURCE_DIR + "/de_DE.lng"));
+    MakeWindow();
+    keyboard->Show();
+    struct Case {
+        int row;
+        const char* name;
+    };
+    const Case cases[] = {{0, "`"}, {RowQ, "q"}, {47, "Einfg"}, {48, "Pos1"}, {49, "Auf"}, {50, "Entf"}, {51, "Ende"},
+                          {52, "Ab"}, {53, "Auf"}, {54, "Links"}, {56, "Rechts"}, {57, "Num"}, {71, "Num Enter"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(keyboard->KeyButtons()[static_cast<std::size_t>(c.row)]->Caption(), c.name);
+        EXPECT_EQ(keyboard->cbKeys()->Items(c.row), c.name);
+    }
+    keyboard.reset();
+    Language().Clear();
 }
 
 TEST_F(KeyboardLayoutWindow, ASelectedKeyShowsItsNoteAndApplyStoresTheEditedOne)
