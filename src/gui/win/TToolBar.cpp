@@ -163,6 +163,17 @@ LRESULT TToolBar::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
             if (index >= 0 && index < ButtonCount() && FButtons[static_cast<std::size_t>(index)].DropDown) {
                 const TRect r = ButtonRect(index);
                 const TPoint below = ClientToScreen({r.Left, r.Bottom});
+                // The button's tip would stand over the menu's first item: it goes, and no tip
+                // comes while the menu is open.
+                HWND tip = reinterpret_cast<HWND>(SendMessageW(Handle(), TB_GETTOOLTIPS, 0, 0));
+                if (tip) {
+                    SendMessageW(tip, TTM_POP, 0, 0);
+                    SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+                }
+                struct TTipBack {
+                    HWND Tip;
+                    ~TTipBack() { if (Tip) SendMessageW(Tip, TTM_ACTIVATE, TRUE, 0); }
+                } tipBack{tip};
                 FButtons[static_cast<std::size_t>(index)].DropDown->Popup(Handle(), below.X, below.Y);
             }
             return TBDDRET_DEFAULT;
