@@ -206,21 +206,21 @@ TEST_F(EventEditorWindow, TheHeaderPageWritesTheHeaderOnly)
     }
 }
 
+BOOL CALLBACK CollectCaption(HWND Wnd, LPARAM Texts)
+{
+    wchar_t kind[32] = {}, text[128] = {};
+    GetClassNameW(Wnd, kind, 32);
+    GetWindowTextW(Wnd, text, 128);
+    if (lstrcmpiW(kind, L"Edit") != 0 && text[0]) reinterpret_cast<std::vector<std::string>*>(Texts)->push_back(WideToUtf8(text));
+    return TRUE;
+}
+
 // The texts a user reads on the header page: its tab, every caption on it (numbers in fields
 // aside) and the two commands.
 std::vector<std::string> HeaderPageTexts(TfrmEdit& Editor)
 {
     std::vector<std::string> texts{Editor.TabSheet1->Caption(), Editor.Button1->Caption(), Editor.Button2->Caption()};
-    EnumChildWindows(
-        Editor.TabSheet1->Handle(),
-        [](HWND Wnd, LPARAM Texts) {
-            wchar_t kind[32] = {}, text[128] = {};
-            GetClassNameW(Wnd, kind, 32);
-            GetWindowTextW(Wnd, text, 128);
-            if (lstrcmpiW(kind, L"Edit") != 0 && text[0]) reinterpret_cast<std::vector<std::string>*>(Texts)->push_back(WideToUtf8(text));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(Editor.TabSheet1->Handle(), CollectCaption, reinterpret_cast<LPARAM>(&texts));
     return texts;
 }
 

@@ -1,7 +1,7 @@
 // A window's texts translated by the language file as the window shows them: a radio group's
 // caption and every item, a combo box's items with its selection kept; the program's windows:
-// the hands panel, the event list's columns and descriptions, the editor's text field, while the
-// keyboard window keeps the key names.
+// the hands panel, the event list's columns and descriptions, the editor's text field, and the
+// keyboard window's key names.
 #include "app/uLanguage.h"
 #include "app/win/EventListTestSupport.h"
 #include "app/win/fEdit.h"
@@ -179,12 +179,14 @@ TEST_F(TranslatedWindows, ShowTheTranslationWhereTheProgramGivesTextsAndTheKeysT
     EXPECT_TRUE(Has(optionTexts, L"Rechts"));
     EXPECT_FALSE(Has(optionTexts, L"Left"));
 
-    // The arrow keys keep their names in the picture and the list.
+    // The keys carry the names the language gives them, once, in the picture and the list; a
+    // name it leaves alone ("Up") stays.
     keyboard = std::make_unique<TfrmKeyboard>(nullptr, frmMain, (folder / "Korvanel.ini").string());
     frmKeyboard = keyboard.get();
-    for (int row : {49, 52, 54, 55, 56}) {
-        const std::string name = KeyNameOf(BuiltInKeyLayout()[static_cast<std::size_t>(row)]);
-        EXPECT_EQ(WindowText(keyboard->KeyButtons()[static_cast<std::size_t>(row)]->Handle()), std::wstring(name.begin(), name.end()));
+    const std::pair<int, const char*> keys[] = {{49, "Up"}, {52, "Runter"}, {54, "Links"}, {55, "Runter"}, {56, "Rechts"}};
+    for (const auto& [row, name] : keys) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(WindowText(keyboard->KeyButtons()[static_cast<std::size_t>(row)]->Handle()), Utf8ToWide(name));
         EXPECT_EQ(keyboard->cbKeys()->Items(row), name);
     }
 
