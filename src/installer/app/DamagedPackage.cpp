@@ -1,34 +1,37 @@
 #include "DamagedPackage.h"
 
-#include "installer/package/LanguageSet.h"
 #include "installer/package/PackageCheck.h"
-#include "installer/package/PackageHeaderFields.h"
+#include "installer/package/VolumeState.h"
 #include "installer/state/InstallerState.h"
 #include "installer/state/win/InstallerMessageBox.h"
+#include "installer/system/FileSystem.h"
+#include "installer/wizard/TemplateParser.h"
 
 #include <memory>
 
 namespace {
 
+// Nothing was unpacked yet: the text names the damaged part, not a file. No language set is
+// loaded at this point, and the damaged one may be the set itself.
 const char* const kDamagedPackageFormat =
     "The installation package is damaged (%s). If you downloaded this file from the internet, try downloading it "
     "again.";
-// "A file could not be unpacked: %s" and "the package data is damaged" in a package's own words.
-constexpr std::size_t kDecodingErrorFormatText = 154;
-constexpr std::size_t kDamagedDataText = 155;
 
 ByteString damagedPackageText(PackageDamage damage)
 {
     ByteString text;
-    const bool ownTexts = damage != PackageDamage::LanguageSets &&
-                          loadLanguageSet(static_cast<std::int32_t>(
-                              headerField(gPackageHeader, kHeaderFieldDefaultLanguageSet))) &&
-                          !gLanguageTexts[kDecodingErrorFormatText].empty() && !gLanguageTexts[kDamagedDataText].empty();
-    if (ownTexts)
-        text.format(gLanguageTexts[kDecodingErrorFormatText].cStr(), gLanguageTexts[kDamagedDataText].cStr());
-    else
-        text.format(kDamagedPackageFormat, packageDamageName(damage));
+    text.format(kDamagedPackageFormat, packageDamageName(damage));
     return text;
+}
+
+// Volume files beside the installer (beside the original when it runs from a local copy).
+std::unique_ptr<PackageSource> openVolumeBeside(std::int32_t number)
+{
+    const ByteString name = volumeFileName(gFlags.localCopy && !gModulePath.empty() ? gModulePath : gPackagePath,
+                                           number);
+    if (!fileExists(name.cStr()))
+        return nullptr;
+    return openPackageFile(name.cStr());
 }
 
 } // namespace
@@ -38,7 +41,11 @@ bool packageIsWhole()
     const std::unique_ptr<PackageSource> file = openPackageFile(gPackagePath.cStr());
     if (!file)
         return true; // the reads that follow report a file that cannot be opened
-    const PackageDamage damage = findPackageDamage(*file, gPackageHeader);
+    PackageCheckSources sources;
+    sources.openVolume = openVolumeBeside;
+    sources.templateReads = templateReadsWhole;
+    sources.silentByPackage = gFlags.silentByPackage;
+    const PackageDamage damage = findPackageDamage(*file, gPackageHeader, sources);
     if (damage == PackageDamage::None)
         return true;
     if (!gFlags.silent)

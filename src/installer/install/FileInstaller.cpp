@@ -525,6 +525,12 @@ std::string damagedRecordText(std::uint32_t index)
            "\" is damaged; the files after it cannot be installed.";
 }
 
+std::string uncountedRecordsText()
+{
+    return std::string("The packed files in \"") + currentVolumeFile() +
+           "\" go on after the last one the package counts: the package is damaged.";
+}
+
 } // namespace
 
 std::string noWritePrivilegeText(const std::string& folder)
@@ -599,6 +605,12 @@ bool installFiles()
         }
         if (installRecord(record, gVolumeState.position) == RecordOutcome::Stop)
             return false;
+    }
+    if (!lastMemberEndsPackedFiles()) {
+        const std::string text = uncountedRecordsText();
+        showInstallError(text.c_str());
+        gInstallRun.failedFiles.push_back(text);
+        return false;
     }
     return true;
 }

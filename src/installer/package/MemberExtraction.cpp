@@ -14,6 +14,10 @@
 namespace {
 
 constexpr std::size_t kDecodingErrorFormat = 154;
+// The question when the package has no text of its own: Yes leaves the file out and goes on, No
+// ends the installer.
+const char* const kDecodingErrorQuestion =
+    "A file could not be unpacked: %s. Skip it and go on?";
 constexpr std::size_t kReadErrorText = 161;
 constexpr std::size_t kWriteErrorText = 162;
 constexpr std::uint32_t kNoInputLimit = 0x7FFFFFFF;
@@ -82,6 +86,8 @@ private:
     void askOrEnd(ByteString reason)
     {
         ByteString format = gLanguageTexts[kDecodingErrorFormat];
+        if (format.empty())
+            format = ByteString(kDecodingErrorQuestion);
         ByteString question;
         question.format(format.cStr(), reason.cStr());
         if (askExtractionQuestion(question.cStr())) {

@@ -44,6 +44,7 @@ private:
 struct Check {
     const PackageSource& area;
     const ByteString& header;
+    const PackageCheckSources& sources;
     std::uint32_t field(std::uint32_t offset) const { return headerField(header, offset); }
 };
 
@@ -78,11 +79,12 @@ bool pageTextsFit(const Check& c, std::uint32_t presentField)
     return true;
 }
 
+// A package that may show pages needs its default set: the wizard cannot start without it.
 bool languageSetsFit(const Check& c)
 {
     const std::uint32_t count = c.field(kHeaderFieldLanguageSetCount);
     if (count == 0)
-        return true;
+        return c.sources.silentByPackage;
     if (c.field(kHeaderFieldDefaultLanguageSet) >= count)
         return false;
     // A set has at least its size, name length, two numbers and table length.
@@ -119,39 +121,66 @@ bool membersFit(const Check& c)
     return true;
 }
 
-// The records follow one another from the first up to the header, each beginning where the
-// member before it ends. A member that goes on in the next volume ends this file's records;
-// the records in later volumes are checked as they are read.
+// The records follow one another from the first, each beginning where the member before it
+// ends. A member that goes on in later volumes fills the rest of each volume it leaves, and the
+// records after it follow it in its last volume. The last member ends the packed files: the
+// header in the installer file, the file's end in a volume file. Where a volume file is not at
+// hand the walk ends without finding damage: the records there are checked as they are read.
 bool packedFilesFit(const Check& c)
 {
     const std::uint32_t count = c.field(kPackedFileCount);
     std::uint64_t position = c.field(kFirstFileRecord);
-    const std::uint64_t end = c.area.size();
     if (count == 0)
-        return position == 0 || position >= end;
+        return position == 0 || position >= c.area.size();
+    std::unique_ptr<PackageSource> laterVolume;
+    const PackageSource* volume = &c.area;
+    std::int32_t volumeNumber = kFirstVolume;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (position >= end)
+        if (position >= volume->size())
             return false;
         FileRecord record;
         std::uint32_t conditionLength = 0;
         std::uint64_t dataOffset = 0;
-        if (parseFileRecord(c.area, position, kFirstVolume, record, conditionLength, dataOffset) != kFileRecordRead)
+        if (parseFileRecord(*volume, position, volumeNumber, record, conditionLength, dataOffset) != kFileRecordRead)
             return false;
-        if (record.endOffsets.size() > 1)
-            return record.endOffsets.front() == end;
-        position = record.endOffsets.front();
+        const std::vector<std::uint32_t>& ends = record.endOffsets;
+        if (ends.size() > 1 && ends.front() != volume->size())
+            return false;
+        for (std::size_t k = 1; k < ends.size(); ++k) {
+            std::unique_ptr<PackageSource> next =
+                c.sources.openVolume ? c.sources.openVolume(volumeNumber + 1) : nullptr;
+            if (!next)
+                return true;
+            const bool leavesIt = k + 1 < ends.size();
+            if (ends[k] > next->size() || (leavesIt && ends[k] != next->size()))
+                return false;
+            laterVolume = std::move(next);
+            volume = laterVolume.get();
+            ++volumeNumber;
+        }
+        position = ends.back();
     }
-    return position == end;
+    return position == volume->size();
+}
+
+bool templatesRead(const Check& c, const std::vector<TemplateEntry>& templates)
+{
+    if (!c.sources.templateReads)
+        return true;
+    return std::all_of(templates.begin(), templates.end(),
+                       [&c](const TemplateEntry& entry) { return c.sources.templateReads(entry.templateBytes); });
 }
 
 } // namespace
 
-PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header)
+PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header,
+                                const PackageCheckSources& sources)
 {
     const AreaBeforeHeader area(file, headerField(header, kHeaderFieldSelfOffset));
-    const Check c{area, header};
+    const Check c{area, header, sources};
     std::vector<TemplateEntry> templates;
-    if (!readTemplateTable(area, c.field(kTemplateCount), c.field(kTemplateTable), templates))
+    if (!readTemplateTable(area, c.field(kTemplateCount), c.field(kTemplateTable), templates) ||
+        !templatesRead(c, templates))
         return PackageDamage::PageTemplates;
     if (!tablesFit(c))
         return PackageDamage::ImageTables;

@@ -1,11 +1,16 @@
 #pragma once
 // The whole package checked against the installer file before anything is installed: every
 // table, member, language set and packed-file record the header states must lie inside the
-// area in front of the header, and the packed-file count must be the number of records there.
-// A silent run, which reads neither templates nor language sets, is refused for the same damage
-// as a run with pages.
+// area in front of the header, every page template must read whole, the default language set
+// must be one of the sets, and the packed-file count must be the number of records, followed
+// through the volume files that are at hand. A silent run, which reads neither templates nor
+// language sets, is refused for the same damage as a run with pages.
 #include "installer/package/PackageSource.h"
 #include "installer/text/ByteString.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 enum class PackageDamage {
     None,
@@ -19,8 +24,23 @@ enum class PackageDamage {
     PackedFiles,
 };
 
+// What the check reads besides the installer file, and what it asks the wizard.
+struct PackageCheckSources {
+    // Volume file number (2, 3, ...) of the packed files; null when it is not at hand (it may be
+    // on another disc, asked for when the installation reaches it): the records from there on
+    // are checked as they are read.
+    std::function<std::unique_ptr<PackageSource>(std::int32_t number)> openVolume;
+    // Whether a page template reads whole; without it templates are only checked to lie in the
+    // package.
+    std::function<bool(const ByteString& pageTemplate)> templateReads;
+    // The package's own table of contents makes every run silent: no page is ever shown, and the
+    // package needs no language set.
+    bool silentByPackage = false;
+};
+
 // The first damaged part of the package whose header is header, or PackageDamage::None.
-PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header);
+PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header,
+                                const PackageCheckSources& sources = {});
 
 // The damaged part in words, for the message ("its packed files").
 const char* packageDamageName(PackageDamage damage);

@@ -2,6 +2,7 @@
 
 #include "installer/package/KeptPackageFile.h"
 #include "installer/package/NextVolumePrompt.h"
+#include "installer/package/PackageHeaderFields.h"
 #include "installer/package/VolumeState.h"
 #include "installer/state/InstallerShutdown.h"
 #include "installer/state/InstallerState.h"
@@ -132,4 +133,21 @@ void skipMember()
         openNextVolume(handle);
     }
     state.position = state.endOffsets.back();
+}
+
+bool lastMemberEndsPackedFiles()
+{
+    const VolumeState& state = gVolumeState;
+    if (state.volumeCount <= 0 || state.endOffsets.empty())
+        return true;
+    const std::int32_t lastVolume = state.firstVolume + state.volumeCount - 1;
+    const std::uint64_t end = state.endOffsets.back();
+    if (lastVolume == 1)
+        return end == headerField(gPackageHeader, kHeaderFieldSelfOffset);
+    const ByteString name = lastVolume == state.currentVolume ? ByteString(currentVolumeFile())
+                                                              : volumeFileName(volumeNameBase(), lastVolume);
+    if (!fileExists(name.cStr()))
+        return true;
+    const std::unique_ptr<PackageSource> volume = openPackageFile(name.cStr());
+    return !volume || volume->size() == end;
 }

@@ -31,3 +31,9 @@ int openNextVolume(PackageHandle& handle);
 // Moves the reader past the current member, to where the next record begins: the member's last
 // volume (opened when it is a later one) at its last end offset.
 void skipMember();
+
+// After the last record counted by the header was read: whether its member ends the packed
+// files, at the header in the installer file or at the end of its volume file. A count smaller
+// than the records leaves records behind it. A volume file that is not at hand cannot tell, and
+// does not count against the package.
+bool lastMemberEndsPackedFiles();

@@ -15,12 +15,10 @@ std::uint32_t startPackedFiles()
     VolumeState& state = gVolumeState;
     state = VolumeState();
     state.fileName = gPackagePath;
-    const std::uint32_t first = gPackageHeader.readBE32(kHeaderFieldFirstFileRecord);
-    const std::uint32_t count = gPackageHeader.readBE32(kHeaderFieldPackedFileCount);
-    if (first == 0xFFFFFFFF || count == 0xFFFFFFFF)
-        return 0;
-    state.position = first;
-    return count;
+    // Every count is taken as it stands: records that are not there are damage when the walk
+    // reaches them.
+    state.position = gPackageHeader.readBE32(kHeaderFieldFirstFileRecord);
+    return gPackageHeader.readBE32(kHeaderFieldPackedFileCount);
 }
 
 void setSingleVolumeMember(std::uint32_t offset, std::uint32_t size)

@@ -217,6 +217,15 @@ int parseTemplate(const ByteString& templateBytes, TemplateWindow& window, Point
     return in.ok() ? kTemplateOk : kTemplateTruncated;
 }
 
+bool templateReadsWhole(const ByteString& templateBytes)
+{
+    TemplateWindow window;
+    PointerList controls;
+    const int parsed = parseTemplate(templateBytes, window, controls, false, TemplateSettings{});
+    freeTemplateControls(controls);
+    return parsed == kTemplateOk;
+}
+
 void resolveControl(TemplateControl& control, const TemplateSettings& settings)
 {
     if (control.type == kControlStatic && control.subType == 2) {

@@ -135,6 +135,10 @@ struct TemplateSettings {
 int parseTemplate(const ByteString& templateBytes, TemplateWindow& window, PointerList& controls, bool resolve,
                   const TemplateSettings& settings);
 
+// Whether the template parses whole: its signature, every field, binding and control inside it.
+// Nothing is resolved: a check of the package before anything is shown.
+bool templateReadsWhole(const ByteString& templateBytes);
+
 // Deletes the TemplateControl records of the list and empties it.
 void freeTemplateControls(PointerList& controls);
 // Deletes the window's bindings and empties the list.

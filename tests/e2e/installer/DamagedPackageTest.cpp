@@ -1,8 +1,14 @@
-// A package whose header states a count, offset or size that does not fit what it holds is
-// refused before anything is installed, with boxes and silently alike: the run ends "not
-// installed", says so where it may show a box, and leaves no file, folder or registry value.
+// A damaged package is refused, silently and through the wizard alike, whether its packed files
+// lie in the installer alone or go on in volume files: the run ends "not installed", says why
+// where it may show a box, and leaves the files and registry as they were. Damage the whole-package
+// check sees (counts, offsets, sizes, templates, language sets, volume lengths) is refused before
+// anything is installed; damage met while unpacking (a member that fails its check, a volume that
+// is not there) is rolled back.
 #include "InstallerProcess.h"
+#include "MachineState.h"
 #include "TestFolder.h"
+#include "ThreePageWizard.h"
+#include "WizardDriver.h"
 
 #include "PackageBuilder.h"
 
@@ -11,21 +17,33 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::uint32_t kTocOffsetField = 0;
 constexpr std::uint32_t kTemplateCountField = 16;
+constexpr std::uint32_t kTemplateTableField = 20;
+constexpr std::uint32_t kSlideshowCountField = 144;
 constexpr std::uint32_t kLanguageSetCountField = 156;
+constexpr std::uint32_t kDefaultLanguageSetField = 160;
 constexpr std::uint32_t kFirstLanguageSetField = 164;
 constexpr std::uint32_t kUninstallerSizeField = 168;
 constexpr std::uint32_t kPackedFileCountField = 188;
+constexpr std::uint32_t kFirstFileRecordField = 192;
 
-const std::wstring kPackageDamageText = L"A file could not be unpacked: the package data is damaged";
-const std::wstring kDamagedLanguageSetsText =
-    L"The installation package is damaged (its language sets). If you downloaded this file from the internet, try "
-    L"downloading it again.";
+const std::wstring kTocNotRead = L"Couldn't read TOC. Aborting.";
+const std::wstring kChecksumMismatch = L"Checksum mismatch. The installation is corrupt or has been tampered with. If "
+                                       L"you downloaded this file from the internet, try downloading it again.";
+const std::wstring kNextVolumeText = L"Setup needs the next part of the package";
+
+std::wstring damaged(const std::wstring& part)
+{
+    return L"The installation package is damaged (" + part +
+           L"). If you downloaded this file from the internet, try downloading it again.";
+}
 
 std::uint32_t readBE32(const Bytes& bytes, std::size_t at)
 {
@@ -33,36 +51,133 @@ std::uint32_t readBE32(const Bytes& bytes, std::size_t at)
            bytes[at + 3];
 }
 
-// The last byte of the first language set's table, which the set ends with.
-void flipLanguageTableByte(Bytes& installer)
+void writeBE32(Bytes& bytes, std::size_t at, std::uint32_t value)
 {
-    const std::uint32_t header = packageHeaderOffset(installer);
-    const std::uint32_t set = readBE32(installer, header + kFirstLanguageSetField);
-    installer[set + 4 + readBE32(installer, set) - 1] ^= 0x01;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// The header field at offset of the installer, changed after the package was built.
+std::function<void(BuiltPackage&)> setField(std::uint32_t field, std::uint32_t value)
+{
+    return [field, value](BuiltPackage& built) {
+        writeBE32(built.installer, packageHeaderOffset(built.installer) + field, value);
+    };
+}
+
+std::function<void(BuiltPackage&)> addToField(std::uint32_t field, std::uint32_t amount)
+{
+    return [field, amount](BuiltPackage& built) {
+        const std::size_t at = packageHeaderOffset(built.installer) + field;
+        writeBE32(built.installer, at, readBE32(built.installer, at) + amount);
+    };
+}
+
+// Byte at of the first page template (its signature "RTT" is at 0; a version-5 template's font
+// face length begins at 51) with the bits of flip changed.
+std::function<void(BuiltPackage&)> flipTemplateByte(std::size_t at, std::uint8_t flip)
+{
+    return [at, flip](BuiltPackage& built) {
+        const std::uint32_t header = packageHeaderOffset(built.installer);
+        const std::uint32_t table = readBE32(built.installer, header + kTemplateTableField);
+        built.installer[table + 4 + at] ^= flip;
+    };
+}
+
+// The last byte of the first language set's table, which the set ends with.
+void flipLanguageTableByte(BuiltPackage& built)
+{
+    const std::uint32_t header = packageHeaderOffset(built.installer);
+    const std::uint32_t set = readBE32(built.installer, header + kFirstLanguageSetField);
+    built.installer[set + 4 + readBE32(built.installer, set) - 1] ^= 0x01;
+}
+
+// The installer file's last three bytes go: its trailer no longer ends it.
+void cutTrailer(BuiltPackage& built)
+{
+    built.installer.resize(built.installer.size() - 3);
+}
+
+enum class Layout { OneFile, Volumes };
+
+// What a run through the wizard does on each page and box: Next until the installation page,
+// which goes on by itself; a question whether to go on is answered No, the request for a volume
+// is cancelled, every other box is acknowledged.
+int nextPage(const PageSeen& page, std::size_t)
+{
+    return page.caption == L"Installing" ? 0 : three_page_wizard::kNext;
+}
+
+int refuse(const BoxSeen& box)
+{
+    if (box.text.find(kNextVolumeText) != std::wstring::npos)
+        return IDCANCEL;
+    return !box.text.empty() && box.text.back() == L'?' ? IDNO : IDOK;
 }
 
 struct DamageCase {
     const char* name;
-    // Header fields set after the package was built, then a change of its bytes.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
-    std::function<void(Bytes&)> change;
-    std::wstring box;
+    std::function<void(BuiltPackage&)> change;
+    // The boxes of a run through the wizard ("<volume 3>" stands for that volume file's path); a
+    // silent run shows none.
+    std::vector<std::wstring> boxes;
+    // Only a package whose packed files go on in volume files has this damage.
+    bool volumesOnly = false;
 };
 
 const DamageCase kDamageCases[] = {
-    {"FileCountAllOnes", {{kPackedFileCountField, 0xFFFFFFFFu}}, {}, kPackageDamageText},
-    {"FileCountZero", {{kPackedFileCountField, 0}}, {}, kPackageDamageText},
-    {"FileCountOneShort", {{kPackedFileCountField, 2}}, {}, kPackageDamageText},
-    {"FileCountOneMore", {{kPackedFileCountField, 4}}, {}, kPackageDamageText},
-    {"TemplateCountHuge", {{kTemplateCountField, 0x40000000u}}, {}, kPackageDamageText},
-    {"UninstallerLargerThanThePackage", {{kUninstallerSizeField, 0x7FFFFFFFu}}, {}, kPackageDamageText},
-    {"LanguageSetCount1000", {{kLanguageSetCountField, 1000}}, {}, kDamagedLanguageSetsText},
-    {"LanguageTableByteFlipped", {}, flipLanguageTableByte, kDamagedLanguageSetsText},
+    {"FileCountAllOnes", setField(kPackedFileCountField, 0xFFFFFFFFu), {damaged(L"its packed files")}},
+    {"FileCountZero", setField(kPackedFileCountField, 0), {damaged(L"its packed files")}},
+    {"FileCountOneShort", setField(kPackedFileCountField, 2), {damaged(L"its packed files")}},
+    {"FileCountOneMore", setField(kPackedFileCountField, 4), {damaged(L"its packed files")}},
+    {"FileCountOfTheFirstFileAlone", setField(kPackedFileCountField, 1), {damaged(L"its packed files")}},
+    {"FirstRecordOneByteLater", addToField(kFirstFileRecordField, 1), {damaged(L"its packed files")}},
+    {"TemplateCountHuge", setField(kTemplateCountField, 0x40000000u), {damaged(L"its page templates")}},
+    {"TemplateSignatureFlipped", flipTemplateByte(1, 0x01), {damaged(L"its page templates")}},
+    {"TemplateFontFaceLengthFlipped", flipTemplateByte(51, 0x40), {damaged(L"its page templates")}},
+    {"LanguageSetCountZero", setField(kLanguageSetCountField, 0), {damaged(L"its language sets")}},
+    {"LanguageSetCount1000", setField(kLanguageSetCountField, 1000), {damaged(L"its language sets")}},
+    {"DefaultLanguageSetNotASet", setField(kDefaultLanguageSetField, 1), {damaged(L"its language sets")}},
+    {"LanguageTableByteFlipped", flipLanguageTableByte, {damaged(L"its language sets")}},
+    {"SlideshowCount", setField(kSlideshowCountField, 3), {damaged(L"its slideshow")}},
+    {"UninstallerLargerThanThePackage", setField(kUninstallerSizeField, 0x7FFFFFFFu),
+     {damaged(L"its libraries, images or uninstaller")}},
+    {"TocPastTheEnd", setField(kTocOffsetField, 0x7FFFFFF0u), {kTocNotRead}},
+    {"TrailerCut", cutTrailer, {kChecksumMismatch, kTocNotRead}},
+    // The last file's member fails its check while it is unpacked: the question whether to skip
+    // it is answered No, and the run is rolled back.
+    {"LastMemberFailsItsCheck", {},
+     {L"A file could not be unpacked: Invalid input. Skip it and go on?"}},
+    {"MiddleVolumeLonger", [](BuiltPackage& built) { built.volumes[0].push_back(0); },
+     {damaged(L"its packed files")}, true},
+    {"LastVolumeLonger", [](BuiltPackage& built) { built.volumes[1].push_back(0); }, {damaged(L"its packed files")},
+     true},
+    {"LastVolumeCut", [](BuiltPackage& built) { built.volumes[1].pop_back(); }, {damaged(L"its packed files")}, true},
+    // The volume is asked for, and the request cancelled.
+    {"VolumeMissing", [](BuiltPackage& built) { built.volumes.pop_back(); },
+     {L"Setup needs the next part of the package, <volume 3>. Please make sure that it lies beside the setup "
+      L"program. Click OK to go on, or Browse to look for it."},
+     true},
 };
 
-class DamagedPackage : public InstallerTestFolder, public ::testing::WithParamInterface<DamageCase> {
+struct DamagedRun {
+    const DamageCase* damage;
+    Layout layout;
+};
+
+std::vector<DamagedRun> damagedRuns()
+{
+    std::vector<DamagedRun> runs;
+    for (const Layout layout : {Layout::OneFile, Layout::Volumes})
+        for (const DamageCase& c : kDamageCases)
+            if (layout == Layout::Volumes || !c.volumesOnly)
+                runs.push_back({&c, layout});
+    return runs;
+}
+
+class DamagedPackage : public InstallerTestFolder {
 protected:
-    DamagedPackage() : InstallerTestFolder("dravell_damaged_") {}
+    DamagedPackage() : InstallerTestFolder("dravell_damaged_", SetupWindows::Unmanaged) {}
     void TearDown() override
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, productKey().c_str());
@@ -72,9 +187,10 @@ protected:
     std::string productKey() const { return "Software\\KvDamaged_" + testName(); }
     fs::path destination() const { return folder_ / "dest"; }
 
-    // Three files, a registry value, an uninstaller and a language set with the package's text
-    // for damaged data.
-    nlohmann::json description() const
+    // Three files, a registry value, an uninstaller, the three-page wizard and its language set;
+    // with volumes the second file runs from the installer through volume 2 into volume 3. The
+    // last file's member fails its check when failLastMember is set.
+    nlohmann::json description(Layout layout, bool failLastMember) const
     {
         nlohmann::json d;
         auto& settings = d["toc"]["settings"];
@@ -84,72 +200,110 @@ protected:
         d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
             {{"name", productKey()}, {"values", {{{"name", "Folder"}, {"data", "<InstallDir>"}, {"type", 2u}}}}}};
         d["uninstaller"] = {{"text", "MZ uninstaller"}};
-        std::vector<std::string> lines(156);
-        lines[154] = "A file could not be unpacked: %s";
-        lines[155] = "the package data is damaged";
-        d["languageSets"]["sets"] = {{{"name", "English"}, {"number", 1}, {"langId", 0x409}, {"lines", lines}}};
+        three_page_wizard::addTo(d);
+        nlohmann::json& lines = d["languageSets"]["sets"][0]["lines"];
+        lines[121] = "Setup needs the next part of the package, %s.";
+        lines[123] = "Please make sure that it lies beside the setup program.";
+        lines[124] = "Click OK to go on, or Browse to look for it.";
+        lines[154] = "A file could not be unpacked: %s. Skip it and go on?";
         d["files"] = {{{"name", "<InstallDir>\\one.txt"}, {"text", "one"}},
-                      {{"name", "<InstallDir>\\sub\\two.txt"}, {"text", std::string(3000, '2')}},
-                      {{"name", "<InstallDir>\\three.txt"}, {"text", "three"}, {"storage", "raw"}}};
+                      {{"name", "<InstallDir>\\sub\\two.txt"}, {"text", std::string(3000, '2')}, {"storage", "raw"}},
+                      {{"name", "<InstallDir>\\three.txt"}, {"text", std::string(2000, '3')}}};
+        if (layout == Layout::Volumes)
+            d["files"][1]["split"] = {1000, 1000};
+        if (failLastMember)
+            d["files"][2]["corrupt"] = "crc";
         giveOwnProduct(d);
         return d;
     }
 
-    std::wstring writeDamagedSetup(const DamageCase& c) const
+    std::wstring writeDamagedSetup(const DamageCase& c, Layout layout) const
     {
-        nlohmann::json d = description();
-        for (const auto& [field, value] : c.fields)
-            d["header"]["fields"][std::to_string(field)] = value;
-        const Bytes program = readWholeFile(fs::path(installerProgramPath()).string());
-        Bytes installer = buildPackage(program, d).installer;
+        const bool failLastMember = std::string(c.name) == "LastMemberFailsItsCheck";
+        BuiltPackage built = buildPackage(readWholeFile(fs::path(installerProgramPath()).string()),
+                                          description(layout, failLastMember));
+        if (layout == Layout::Volumes && built.volumes.size() != 2)
+            ADD_FAILURE() << "the second file should go on in two volume files";
         if (c.change)
-            c.change(installer);
-        const fs::path setup = folder_ / "setup.exe";
-        writeWholeFile(setup.string(), installer);
+            c.change(built);
+        const fs::path setup = folder_ / setupName_;
+        writePackageFiles(setup.string(), built);
         return setup.wstring();
     }
 
-    bool registryValueExists() const
+    // Everything the package may change: the test's folder (the destination, the setup with its
+    // volumes and the installer's temporary folder) and the product's key.
+    std::string machineState() const
     {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, productKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        const bool found = RegQueryValueExA(key, "Folder", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        RegCloseKey(key);
-        return found;
+        std::string state;
+        for (const auto& [path, what] : fileTree(folder_))
+            state += path + " " + what + "\n";
+        return state + "key: " + registryKey(HKEY_CURRENT_USER, productKey().c_str()) + "\n";
     }
+
+    WizardWalk walk(const std::wstring& setup) const { return walkWizard(setup, L"", tempFolder(), nextPage, refuse); }
 };
+
+class DamagedPackages : public DamagedPackage, public ::testing::WithParamInterface<DamagedRun> {};
+class WholePackage : public DamagedPackage, public ::testing::WithParamInterface<Layout> {};
 
 } // namespace
 
-// The undamaged package installs silently: the damage of each row is all that stops it.
-TEST_F(DamagedPackage, TheWholePackageInstallsSilently)
+// The undamaged package installs silently and through the wizard: the damage of each row is all
+// that stops it.
+TEST_P(WholePackage, InstallsSilentlyAndThroughTheWizard)
 {
-    const std::wstring setup = writeDamagedSetup({"Whole", {}, {}, L""});
-    const InstallerRun run = runInstallerProcess(setup, L"/SILENT", tempFolder());
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_TRUE(fs::exists(destination() / "one.txt"));
-    EXPECT_TRUE(fs::exists(destination() / "sub" / "two.txt"));
+    const std::wstring setup = writeDamagedSetup({"Whole", {}, {}}, GetParam());
+    const std::string before = machineState();
+    const InstallerRun silent = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(silent.finished);
+    EXPECT_EQ(silent.exitCode, 1u);
+    EXPECT_TRUE(silent.boxTexts.empty());
+    EXPECT_EQ(readWholeFile((destination() / "sub" / "two.txt").string()), bytesOf(std::string(3000, '2')));
     EXPECT_TRUE(fs::exists(destination() / "three.txt"));
-    EXPECT_TRUE(registryValueExists());
+    EXPECT_NE(registryValue(HKEY_CURRENT_USER, productKey().c_str(), "Folder"), "<missing>");
+
+    fs::remove_all(destination());
+    RegDeleteTreeA(HKEY_CURRENT_USER, productKey().c_str());
+    ASSERT_EQ(machineState(), before);
+    const WizardWalk wizard = walk(setup);
+    ASSERT_TRUE(wizard.finished) << describeWalk(wizard);
+    EXPECT_EQ(wizard.exitCode, 1u) << describeWalk(wizard);
+    EXPECT_TRUE(wizard.boxes.empty()) << describeWalk(wizard);
+    EXPECT_EQ(readWholeFile((destination() / "sub" / "two.txt").string()), bytesOf(std::string(3000, '2')));
+    EXPECT_TRUE(fs::exists(destination() / "three.txt"));
 }
 
-TEST_P(DamagedPackage, IsRefusedBeforeAnythingIsInstalled)
+INSTANTIATE_TEST_SUITE_P(Layouts, WholePackage, ::testing::Values(Layout::OneFile, Layout::Volumes),
+                         [](const auto& info) { return info.param == Layout::OneFile ? "OneFile" : "Volumes"; });
+
+TEST_P(DamagedPackages, AreRefusedAndLeaveEverythingAsItWas)
 {
-    const DamageCase& c = GetParam();
-    const std::wstring setup = writeDamagedSetup(c);
-    for (const wchar_t* arguments : {L"", L"/SILENT"}) {
-        SCOPED_TRACE(arguments);
-        const InstallerRun run = runInstallerProcess(setup, arguments, tempFolder());
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0u);
-        EXPECT_EQ(run.boxTexts, *arguments ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
-        EXPECT_FALSE(fs::exists(destination()));
-        EXPECT_FALSE(registryValueExists());
-        EXPECT_TRUE(fs::is_empty(folder_ / "temp"));
-    }
+    const DamagedRun& run = GetParam();
+    const std::wstring setup = writeDamagedSetup(*run.damage, run.layout);
+    const std::string before = machineState();
+
+    const InstallerRun silent = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(silent.finished);
+    EXPECT_EQ(silent.exitCode, 0u);
+    EXPECT_TRUE(silent.boxTexts.empty());
+    EXPECT_EQ(machineState(), before);
+
+    const WizardWalk wizard = walk(setup);
+    ASSERT_TRUE(wizard.finished) << describeWalk(wizard);
+    EXPECT_EQ(wizard.exitCode, 0u) << describeWalk(wizard);
+    std::vector<std::wstring> boxes;
+    for (const BoxSeen& box : wizard.boxes)
+        boxes.push_back(box.text);
+    std::vector<std::wstring> expected = run.damage->boxes;
+    const std::wstring volume3 = fs::path(volumePath(fs::path(setup).string(), 3)).wstring();
+    for (std::wstring& text : expected)
+        if (const std::size_t at = text.find(L"<volume 3>"); at != std::wstring::npos)
+            text.replace(at, 10, volume3);
+    EXPECT_EQ(boxes, expected) << describeWalk(wizard);
+    EXPECT_EQ(machineState(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, DamagedPackage, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedPackages, ::testing::ValuesIn(damagedRuns()), [](const auto& info) {
+    return std::string(info.param.layout == Layout::OneFile ? "OneFile_" : "Volumes_") + info.param.damage->name;
+});

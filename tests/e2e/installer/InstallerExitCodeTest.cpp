@@ -20,7 +20,8 @@ namespace {
 
 const std::wstring kTocNotRead = L"Couldn't read TOC. Aborting.";
 const std::wstring kChecksumMismatch = L"Checksum mismatch. The installation is corrupt or has been tampered with. If you downloaded this file from the internet, try downloading it again.";
-const std::wstring kNoLanguageSet = L"Initialization failed. Aborting. Error code: -16";
+const std::wstring kNoLanguageSet = L"The installation package is damaged (its language sets). If you downloaded this "
+                                    L"file from the internet, try downloading it again.";
 const std::wstring kDefaultCaption = L"Dravell Installer";
 const std::wstring kSizeMismatch = L"File size mismatch: This file is corrupted; If you downloaded this file from the internet, try downloading it again";
 
@@ -102,6 +103,10 @@ const char* const kWithToc = R"({"toc": {"settings": {"productName": "E2E", "ins
 // The wizard starts and ends at once: with no installation page nothing is installed.
 const char* const kLanguageNoPages = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": [{"lines": ["Back"]}]}})";
+// No language set: the wizard could not start, so no run installs it.
+const char* const kNoLanguageSets = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
+    "languageSets": {"sets": []}})";
+// A package silent by its own table never shows a page and needs no language set.
 const char* const kSilentToc = R"({"toc": {"settings": {"silent": true}}})";
 const char* const kOnceScrambledToc = R"({"toc": {"scrambleCount": 1}})";
 const char* const kTocPastTheEnd = R"({"toc": {}, "header": {"fields": {"4": 100000000}}})";
@@ -114,8 +119,9 @@ const ExitCase kExitCases[] = {
     {"wizard without pages, revert", kLanguageNoPages, 0, L"/REVERT", 1, {}, kDefaultCaption, true},
     {"resources unpacked, silent", kResources, 0, L"/SILENT", 1, {}},
     {"resources unpacked, silent, revert", kResources, 0, L"/SILENT /REVERT", 0, {}},
-    {"table read, with boxes", kWithToc, 0, L"", 0, {kNoLanguageSet}},
-    {"table read, with boxes, revert", kWithToc, 0, L"/REVERT", 1, {kNoLanguageSet}},
+    {"no language set, with boxes", kNoLanguageSets, 0, L"", 0, {kNoLanguageSet}},
+    {"no language set, with boxes, revert", kNoLanguageSets, 0, L"/REVERT", 1, {kNoLanguageSet}},
+    {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 0, {}},
     {"table read, silent", kWithToc, 0, L"/SILENT", 1, {}},
     {"silent by the table's switch", kSilentToc, 0, L"", 1, {}},
     {"silent by the table's switch, revert", kSilentToc, 0, L"/REVERT", 0, {}},

@@ -196,4 +196,7 @@ void giveOwnProduct(nlohmann::json& description)
     nlohmann::json& settings = description["toc"]["settings"];
     if (!settings.contains("productId"))
         settings["productId"] = "E2E " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++packages);
+    const bool silentByPackage = settings.contains("silent") && settings["silent"] == true;
+    if (!description.contains("languageSets") && !silentByPackage)
+        description["languageSets"]["sets"] = {{{"name", "English"}, {"lines", nlohmann::json::array()}}};
 }

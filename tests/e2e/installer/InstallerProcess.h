@@ -47,5 +47,6 @@ InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring
                                  InstallerUser user = InstallerUser::Own);
 
 // Gives a package with a table of contents a product id of its own (unless it names one): one
-// installer per product may run, and tests run side by side.
+// installer per product may run, and tests run side by side. A package that may show pages and
+// names no language sets gets the one set without texts that every such package needs.
 void giveOwnProduct(nlohmann::json& description);

@@ -195,6 +195,54 @@ TEST_F(FileWalk, ADamagedRecordFailsOnceAndTheWalkStops)
     EXPECT_EQ(gInstallRun.failedFiles.size(), 1u);
 }
 
+namespace {
+
+struct CountCase {
+    const char* name;
+    std::uint32_t count;
+    bool installs;
+    // What the one error box names.
+    const char* box;
+};
+
+class CountedRecords : public FileInstallTest, public ::testing::WithParamInterface<CountCase> {};
+
+} // namespace
+
+// A volume that was not at hand when the package was checked is checked as it is read: a count
+// larger than the records fails at the record that is not there, a smaller one where records
+// go on after the last one counted; neither is a finished installation.
+TEST_P(CountedRecords, TheWalkHoldsTheCountToTheRecordsThroughTheVolumes)
+{
+    const CountCase& c = GetParam();
+    const Bytes first = sampleContent(3000, 21), spanning = sampleContent(90000, 22), last = sampleContent(2000, 23);
+    nlohmann::json member = entry("spanning.bin", spanning);
+    member["split"] = {600};
+    writePackage({{"files", {entry("first.txt", first), member, entry("last.txt", last)}},
+                  {"header", {{"fields", {{"188", c.count}}}}}});
+
+    EXPECT_EQ(installFiles(), c.installs);
+    EXPECT_EQ(fileBytes(installed("first.txt")), first);
+    EXPECT_EQ(fileBytes(installed("spanning.bin")), spanning);
+    if (c.installs) {
+        EXPECT_TRUE(errorBoxes.empty());
+        return;
+    }
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_NE(errorBoxes[0].find(c.box), std::string::npos) << errorBoxes[0];
+    EXPECT_EQ(gInstallRun.failedFiles.size(), 1u);
+}
+
+const CountCase kCountCases[] = {
+    {"AsManyAsTheRecords", 3, true, ""},
+    {"AllOnes", 0xFFFFFFFFu, false, "packed file 4"},
+    {"OneMore", 4, false, "packed file 4"},
+    {"OneShort", 2, false, "go on after the last one the package counts"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountedRecords, ::testing::ValuesIn(kCountCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FileWalk, APathThatLeavesItsFolderIsRefused)
 {
     const Bytes content = sampleContent(1000, 13);

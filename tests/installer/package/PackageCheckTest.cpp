@@ -1,12 +1,18 @@
 // The check of a whole package before anything is installed: each count, offset and size the
-// header states against the bytes in front of the header.
+// header states against the bytes in front of the header, the page templates through the
+// wizard's parser, and the packed files through the volume files at hand.
 #include "MemoryPackageSource.h"
 
 #include "PackageBuilder.h"
 #include "installer/package/PackageCheck.h"
+#include "installer/wizard/TemplateParser.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -44,6 +50,30 @@ ByteString headerOf(const Bytes& installer)
     return ByteString(installer.data() + offset, static_cast<std::uint32_t>(at - offset));
 }
 
+std::uint32_t readBE32(const Bytes& bytes, std::size_t at)
+{
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+}
+
+// The check as the installer runs it: the volume files (the first volumesAtHand of them) beside
+// the installer, the templates through the wizard's parser.
+PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackage = false,
+                                  std::size_t volumesAtHand = std::numeric_limits<std::size_t>::max())
+{
+    PackageCheckSources sources;
+    sources.openVolume = [&built, volumesAtHand](std::int32_t number) -> std::unique_ptr<PackageSource> {
+        const auto index = static_cast<std::size_t>(number - 2);
+        if (number < 2 || index >= built.volumes.size() || index >= volumesAtHand)
+            return nullptr;
+        return std::make_unique<MemoryPackageSource>(built.volumes[index]);
+    };
+    sources.templateReads = templateReadsWhole;
+    sources.silentByPackage = silentByPackage;
+    const MemoryPackageSource file(built.installer);
+    return findPackageDamage(file, headerOf(built.installer), sources);
+}
+
 class PackageCheck : public ::testing::TestWithParam<CheckCase> {};
 
 } // namespace
@@ -51,9 +81,7 @@ class PackageCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(PackageCheck, FindsTheDamagedPart)
 {
     const CheckCase& c = GetParam();
-    const Bytes installer = buildPackage(kProgram, nlohmann::json::parse(c.description)).installer;
-    const MemoryPackageSource file(installer);
-    EXPECT_EQ(findPackageDamage(file, headerOf(installer)), c.damage);
+    EXPECT_EQ(checkAsTheInstaller(buildPackage(kProgram, nlohmann::json::parse(c.description))), c.damage);
 }
 
 const std::string kFileCountAllOnes = with(R"("header": {"fields": {"188": 4294967295}})");
@@ -62,6 +90,7 @@ const std::string kFileCountShort = with(R"("header": {"fields": {"188": 2}})");
 const std::string kFileCountMore = with(R"("header": {"fields": {"188": 4}})");
 const std::string kFirstRecordMoved = with(R"("header": {"fields": {"192": 600}})");
 const std::string kTemplateCount = with(R"("header": {"fields": {"16": 1073741824}})");
+const std::string kLanguageCountZero = with(R"("header": {"fields": {"156": 0}})");
 const std::string kLanguageCount = with(R"("header": {"fields": {"156": 1000}})");
 const std::string kDefaultLanguage = with(R"("header": {"fields": {"160": 2}})");
 const std::string kSlideshowCount = with(R"("header": {"fields": {"144": 3}})");
@@ -71,12 +100,10 @@ const std::string kPluginPastTheHeader = with(R"("header": {"fields": {"104": 1,
 
 const CheckCase kCases[] = {
     {"Whole", kWhole, PackageDamage::None},
-    {"NoFilesAtAll", R"({"toc": {}})", PackageDamage::None},
-    // The records after a member that goes on in volume 2 are read from that volume.
-    {"MemberGoingOnInVolume2",
-     R"({"toc": {}, "files": [{"name": "a", "text": "aaaaaaaaaa", "storage": "raw", "split": [4]},
-         {"name": "b", "text": "b"}]})",
-     PackageDamage::None},
+    {"NoFilesAtAll", R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]}})", PackageDamage::None},
+    // The wizard cannot start without its default set: the package is damaged for every run.
+    {"NoLanguageSet", R"({"toc": {}})", PackageDamage::LanguageSets},
+    {"LanguageCountZero", kLanguageCountZero.c_str(), PackageDamage::LanguageSets},
     {"FileCountAllOnes", kFileCountAllOnes.c_str(), PackageDamage::PackedFiles},
     {"FileCountZero", kFileCountZero.c_str(), PackageDamage::PackedFiles},
     {"FileCountShort", kFileCountShort.c_str(), PackageDamage::PackedFiles},
@@ -106,3 +133,120 @@ TEST(PackageCheckLanguage, AFlippedTableByteIsDamage)
     const MemoryPackageSource file(installer);
     EXPECT_EQ(findPackageDamage(file, header), PackageDamage::LanguageSets);
 }
+
+// A package that its own table makes silent never shows a page: it needs no language set. A
+// damaged set is damage all the same.
+TEST(PackageCheckLanguage, APackageSilentByItsOwnTableNeedsNoSet)
+{
+    const BuiltPackage withoutSets = buildPackage(kProgram, nlohmann::json::parse(R"({"toc": {}})"));
+    EXPECT_EQ(checkAsTheInstaller(withoutSets, true), PackageDamage::None);
+    const BuiltPackage badDefault = buildPackage(kProgram, nlohmann::json::parse(kDefaultLanguage));
+    EXPECT_EQ(checkAsTheInstaller(badDefault, true), PackageDamage::LanguageSets);
+}
+
+namespace {
+
+// Where the first template's bytes begin: after its length in the template table.
+std::size_t firstTemplateAt(const Bytes& installer)
+{
+    return readBE32(installer, headerOf(installer).readBE32(20)) + 4u;
+}
+
+struct TemplateDamage {
+    const char* name;
+    // Byte of the first template changed; its signature is "RTT" at 0, a version-5 template's
+    // font face length begins at 51.
+    std::size_t at;
+    std::uint8_t flip;
+    PackageDamage damage;
+};
+
+class PackageCheckTemplates : public ::testing::TestWithParam<TemplateDamage> {};
+
+} // namespace
+
+// A template that the wizard could not load makes the package damaged, also for a silent run,
+// which shows none: the same bytes are refused whatever the run.
+TEST_P(PackageCheckTemplates, ATemplateTheWizardCannotLoadIsDamage)
+{
+    const TemplateDamage& c = GetParam();
+    BuiltPackage built = buildPackage(kProgram, nlohmann::json::parse(kWhole));
+    const std::size_t at = firstTemplateAt(built.installer);
+    ASSERT_EQ(std::string(built.installer.begin() + static_cast<std::ptrdiff_t>(at),
+                          built.installer.begin() + static_cast<std::ptrdiff_t>(at + 3)),
+              "RTT");
+    built.installer[at + c.at] ^= c.flip;
+    EXPECT_EQ(checkAsTheInstaller(built), c.damage);
+    EXPECT_EQ(checkAsTheInstaller(built, true), c.damage);
+}
+
+const TemplateDamage kTemplateDamages[] = {
+    {"Whole", 0, 0x00, PackageDamage::None},
+    {"SignatureFlipped", 1, 0x01, PackageDamage::PageTemplates},
+    {"FontFaceLengthFlipped", 51, 0x40, PackageDamage::PageTemplates},
+    // A byte inside the window's fields changes what the page looks like, not where it ends.
+    {"HeightFlipped", 45, 0x01, PackageDamage::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Templates, PackageCheckTemplates, ::testing::ValuesIn(kTemplateDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Three packed files over four files: the first member runs from the installer through volume 2
+// into volume 3, the second lies whole in volume 3, the third runs from volume 3 into volume 4.
+const char* const kSpread = R"({
+    "toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "a", "text": "aaaaaaaaaaaaaaaa", "storage": "raw", "split": [4, 6]},
+              {"name": "b", "text": "b"},
+              {"name": "c", "text": "ccc", "storage": "raw", "split": [1]}]})";
+
+struct VolumeCase {
+    const char* name;
+    std::map<std::string, std::uint32_t> fields;
+    std::function<void(std::vector<Bytes>&)> change;
+    std::size_t volumesAtHand;
+    PackageDamage damage;
+};
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+class PackageCheckVolumes : public ::testing::TestWithParam<VolumeCase> {};
+
+} // namespace
+
+// The packed files are followed through every volume file at hand: a count the records do not
+// bear out, or a volume whose length does not fit its members, is damage before anything is
+// installed. From a volume that is not at hand on, the records are checked as they are read.
+TEST_P(PackageCheckVolumes, FollowsTheRecordsThroughTheVolumes)
+{
+    const VolumeCase& c = GetParam();
+    nlohmann::json description = nlohmann::json::parse(kSpread);
+    for (const auto& [field, value] : c.fields)
+        description["header"]["fields"][field] = value;
+    BuiltPackage built = buildPackage(kProgram, description);
+    ASSERT_EQ(built.volumes.size(), 3u);
+    if (c.change)
+        c.change(built.volumes);
+    EXPECT_EQ(checkAsTheInstaller(built, false, c.volumesAtHand), c.damage);
+}
+
+const VolumeCase kVolumeCases[] = {
+    {"Whole", {}, {}, kAll, PackageDamage::None},
+    {"CountAllOnes", {{"188", 0xFFFFFFFFu}}, {}, kAll, PackageDamage::PackedFiles},
+    {"CountOneShort", {{"188", 2}}, {}, kAll, PackageDamage::PackedFiles},
+    {"CountOfTheFirstVolumeAlone", {{"188", 1}}, {}, kAll, PackageDamage::PackedFiles},
+    {"CountOneMore", {{"188", 4}}, {}, kAll, PackageDamage::PackedFiles},
+    {"LastVolumeLonger", {}, [](std::vector<Bytes>& v) { v[2].push_back(0); }, kAll, PackageDamage::PackedFiles},
+    {"MiddleVolumeLonger", {}, [](std::vector<Bytes>& v) { v[0].push_back(0); }, kAll, PackageDamage::PackedFiles},
+    {"LastVolumeCut", {}, [](std::vector<Bytes>& v) { v[2].pop_back(); }, kAll, PackageDamage::PackedFiles},
+    {"VolumeWithTheRecordsCut", {}, [](std::vector<Bytes>& v) { v[1].resize(v[1].size() - 5); }, kAll,
+     PackageDamage::PackedFiles},
+    // Volume 2 is on a disc that is not in the drive: nothing after it can be known now.
+    {"CountAllOnesBehindAVolumeNotAtHand", {{"188", 0xFFFFFFFFu}}, {}, 0, PackageDamage::None},
+    {"CountOneMoreBehindTheLastVolumeNotAtHand", {{"188", 4}}, {}, 2, PackageDamage::None},
+    {"CountOneShortBeforeTheLastVolumeNotAtHand", {{"188", 2}}, {}, 2, PackageDamage::PackedFiles},
+};
+
+INSTANTIATE_TEST_SUITE_P(Volumes, PackageCheckVolumes, ::testing::ValuesIn(kVolumeCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -215,6 +215,7 @@ TEST(TocSettings, BackgroundAndDeviceSwitchesSetTheirBits)
     }
 }
 
+// Only the stored switch makes the package silent by itself: it then never shows a page.
 TEST(TocSettings, TheSilentSwitchTurnsSilentModeOnButNeverOff)
 {
     const struct {
@@ -227,6 +228,7 @@ TEST(TocSettings, TheSilentSwitchTurnsSilentModeOnButNeverOff)
         s.flags.silent = c.fromCommandLine;
         ASSERT_EQ(readSettings(json{{"silent", c.stored}}, s), kTocRead);
         EXPECT_EQ(s.flags.silent, c.expected) << c.fromCommandLine << c.stored;
+        EXPECT_EQ(s.flags.silentByPackage, c.stored) << c.fromCommandLine << c.stored;
         EXPECT_EQ(s.context.optionWord, 0u);
     }
 }
