@@ -144,8 +144,8 @@ bool lastMemberEndsPackedFiles()
     const std::uint64_t end = state.endOffsets.back();
     if (lastVolume == 1)
         return end == headerField(gPackageHeader, kHeaderFieldSelfOffset);
-    const ByteString name = lastVolume == state.currentVolume ? ByteString(currentVolumeFile())
-                                                              : volumeFileName(volumeNameBase(), lastVolume);
+    ByteString name = lastVolume == state.currentVolume ? ByteString(currentVolumeFile())
+                                                        : volumeFileName(volumeNameBase(), lastVolume);
     if (!fileExists(name.cStr()))
         return true;
     const std::unique_ptr<PackageSource> volume = openPackageFile(name.cStr());

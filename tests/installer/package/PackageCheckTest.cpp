@@ -50,12 +50,6 @@ ByteString headerOf(const Bytes& installer)
     return ByteString(installer.data() + offset, static_cast<std::uint32_t>(at - offset));
 }
 
-std::uint32_t readBE32(const Bytes& bytes, std::size_t at)
-{
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-           bytes[at + 3];
-}
-
 // The check as the installer runs it: the volume files (the first volumesAtHand of them) beside
 // the installer, the templates through the wizard's parser.
 PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackage = false,
@@ -149,7 +143,7 @@ namespace {
 // Where the first template's bytes begin: after its length in the template table.
 std::size_t firstTemplateAt(const Bytes& installer)
 {
-    return readBE32(installer, headerOf(installer).readBE32(20)) + 4u;
+    return headerOf(installer).readBE32(20) + 4u;
 }
 
 struct TemplateDamage {
