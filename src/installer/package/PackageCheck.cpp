@@ -2,6 +2,7 @@
 
 #include "installer/package/FileRecord.h"
 #include "installer/package/LanguageSet.h"
+#include "installer/package/MemberDecoder.h"
 #include "installer/package/PackageHeaderFields.h"
 #include "installer/package/PackageTableReader.h"
 #include "installer/package/PackageTables.h"
@@ -17,7 +18,7 @@ constexpr std::uint32_t kImageCount = 32, kImageTable = 36;
 constexpr std::uint32_t kFontCount = 40, kFontTable = 44;
 constexpr std::uint32_t kLicenseTexts = 48, kReadmeTexts = 60;
 constexpr std::uint32_t kImageLibrary = 80, kMusicLibrary = 92, kPluginLibrary = 104, kMusic = 116;
-constexpr std::uint32_t kPageImage = 128, kPageImageOffset = 136, kPageImageSize = 140;
+constexpr std::uint32_t kPageImage = 128, kPageImageKind = 132, kPageImageOffset = 136, kPageImageSize = 140;
 constexpr std::uint32_t kSlideshowCount = 144, kSlideshowTable = 148;
 constexpr std::uint32_t kUninstallerSize = 168, kUninstallerOffset = 172;
 constexpr std::uint32_t kComponentCount = 176, kComponentOffset = 180, kComponentSize = 184;
@@ -54,12 +55,54 @@ bool memberInside(const PackageSource& area, std::uint32_t offset, std::uint32_t
     return offset < area.size() && size <= area.size() - offset;
 }
 
+// A gzip member decoded with nothing written: its data, CRC-32 and length must check.
+class DecodeCheckIo final : public MemberDecodeIo {
+public:
+    DecodeCheckIo(const PackageSource& area, std::uint64_t offset, std::uint64_t end)
+        : area_(area), position_(offset), end_(std::min(end, area.size()))
+    {
+    }
+    std::uint32_t read(std::uint8_t* buffer, std::uint32_t n) override
+    {
+        const std::uint64_t left = position_ < end_ ? end_ - position_ : 0;
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, left));
+        if (count == 0 || !area_.readAt(position_, buffer, count))
+            return 0;
+        position_ += count;
+        return count;
+    }
+    void inputMissing() override {}
+    bool write(const std::uint8_t*, std::uint32_t) override { return true; }
+    void decoderError(const char*) override {}
+
+private:
+    const PackageSource& area_;
+    std::uint64_t position_;
+    std::uint64_t end_;
+};
+
+// A gzip member of size bytes at offset (size 0: up to its own end) that decodes whole.
+bool memberDecodes(const PackageSource& area, std::uint32_t offset, std::uint32_t size)
+{
+    if (!memberInside(area, offset, size))
+        return false;
+    DecodeCheckIo io(area, offset, size == 0 ? area.size() : std::uint64_t{offset} + size);
+    return decodeMember(io) == kMemberDecoded;
+}
+
+bool membersDecode(const PackageSource& area, const std::vector<TableMember>& members)
+{
+    return std::all_of(members.begin(), members.end(),
+                       [&area](const TableMember& m) { return memberDecodes(area, m.offset, m.size); });
+}
+
 bool tablesFit(const Check& c)
 {
     std::vector<std::uint32_t> identifiers;
     std::vector<TableMember> images;
     return readIdentifierTable(c.area, c.field(kIdentifierCount), c.field(kIdentifierTable), identifiers) &&
-           readMemberTable(c.area, c.field(kImageCount), c.field(kImageTable), true, images);
+           readMemberTable(c.area, c.field(kImageCount), c.field(kImageTable), true, images) &&
+           membersDecode(c.area, images);
 }
 
 // Per entry: [language number][length][text].
@@ -105,16 +148,31 @@ bool presentMemberFits(const Check& c, std::uint32_t presentField)
     return c.field(presentField) == 0 || memberInside(c.area, c.field(presentField + 4), c.field(presentField + 8));
 }
 
+// The page image: a gzip member of a BMP (kind 1), unless it is a JPEG's raw bytes.
+bool pageImageFits(const Check& c)
+{
+    const std::uint32_t offset = c.field(kPageImageOffset), size = c.field(kPageImageSize);
+    if (!memberInside(c.area, offset, size))
+        return false;
+    std::uint8_t start[2] = {};
+    const bool jpeg = c.area.readAt(offset, start, 2) && start[0] == 0xFF && start[1] == 0xD8;
+    return jpeg || c.field(kPageImageKind) != 1 || memberDecodes(c.area, offset, size);
+}
+
+// What start-up unpacks, silently or not, decodes before anything runs: the libraries, the page
+// image and the uninstaller. The dialog image is only shown when it decodes.
 bool membersFit(const Check& c)
 {
     if (c.field(kDialogImageSize) != 0 && !memberInside(c.area, c.field(kDialogImageOffset), c.field(kDialogImageSize)))
         return false;
-    for (std::uint32_t present : {kImageLibrary, kMusicLibrary, kPluginLibrary, kMusic})
-        if (!presentMemberFits(c, present))
+    for (std::uint32_t present : {kImageLibrary, kMusicLibrary, kPluginLibrary})
+        if (c.field(present) != 0 && !memberDecodes(c.area, c.field(present + 4), c.field(present + 8)))
             return false;
-    if (c.field(kPageImage) != 0 && !memberInside(c.area, c.field(kPageImageOffset), c.field(kPageImageSize)))
+    if (!presentMemberFits(c, kMusic))
         return false;
-    if (c.field(kUninstallerSize) != 0 && !memberInside(c.area, c.field(kUninstallerOffset), c.field(kUninstallerSize)))
+    if (c.field(kPageImage) != 0 && !pageImageFits(c))
+        return false;
+    if (c.field(kUninstallerSize) != 0 && !memberDecodes(c.area, c.field(kUninstallerOffset), c.field(kUninstallerSize)))
         return false;
     if (c.field(kComponentCount) != 0 && !memberInside(c.area, c.field(kComponentOffset), c.field(kComponentSize)))
         return false;
@@ -185,7 +243,7 @@ PackageDamage findPackageDamage(const PackageSource& file, const ByteString& hea
     if (!tablesFit(c))
         return PackageDamage::ImageTables;
     std::vector<TableMember> fonts;
-    if (!readMemberTable(area, c.field(kFontCount), c.field(kFontTable), false, fonts))
+    if (!readMemberTable(area, c.field(kFontCount), c.field(kFontTable), false, fonts) || !membersDecode(area, fonts))
         return PackageDamage::DialogFonts;
     std::vector<ByteString> slides;
     if (!readSlideshowTable(area, c.field(kSlideshowCount), c.field(kSlideshowTable), slides))

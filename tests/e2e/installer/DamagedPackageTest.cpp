@@ -117,6 +117,8 @@ int refuse(const BoxSeen& box)
 
 struct DamageCase {
     const char* name;
+    // A change of the package's description, then of the bytes built from it.
+    std::function<void(nlohmann::json&)> describe;
     std::function<void(BuiltPackage&)> change;
     // The boxes of a run through the wizard ("<volume 3>" stands for that volume file's path); a
     // silent run shows none.
@@ -126,35 +128,41 @@ struct DamageCase {
 };
 
 const DamageCase kDamageCases[] = {
-    {"FileCountAllOnes", setField(kPackedFileCountField, 0xFFFFFFFFu), {damaged(L"its packed files")}},
-    {"FileCountZero", setField(kPackedFileCountField, 0), {damaged(L"its packed files")}},
-    {"FileCountOneShort", setField(kPackedFileCountField, 2), {damaged(L"its packed files")}},
-    {"FileCountOneMore", setField(kPackedFileCountField, 4), {damaged(L"its packed files")}},
-    {"FileCountOfTheFirstFileAlone", setField(kPackedFileCountField, 1), {damaged(L"its packed files")}},
-    {"FirstRecordOneByteLater", addToField(kFirstFileRecordField, 1), {damaged(L"its packed files")}},
-    {"TemplateCountHuge", setField(kTemplateCountField, 0x40000000u), {damaged(L"its page templates")}},
-    {"TemplateSignatureFlipped", flipTemplateByte(1, 0x01), {damaged(L"its page templates")}},
-    {"TemplateFontFaceLengthFlipped", flipTemplateByte(51, 0x40), {damaged(L"its page templates")}},
-    {"LanguageSetCountZero", setField(kLanguageSetCountField, 0), {damaged(L"its language sets")}},
-    {"LanguageSetCount1000", setField(kLanguageSetCountField, 1000), {damaged(L"its language sets")}},
-    {"DefaultLanguageSetNotASet", setField(kDefaultLanguageSetField, 1), {damaged(L"its language sets")}},
-    {"LanguageTableByteFlipped", flipLanguageTableByte, {damaged(L"its language sets")}},
-    {"SlideshowCount", setField(kSlideshowCountField, 3), {damaged(L"its slideshow")}},
-    {"UninstallerLargerThanThePackage", setField(kUninstallerSizeField, 0x7FFFFFFFu),
+    {"FileCountAllOnes", {}, setField(kPackedFileCountField, 0xFFFFFFFFu), {damaged(L"its packed files")}},
+    {"FileCountZero", {}, setField(kPackedFileCountField, 0), {damaged(L"its packed files")}},
+    {"FileCountOneShort", {}, setField(kPackedFileCountField, 2), {damaged(L"its packed files")}},
+    {"FileCountOneMore", {}, setField(kPackedFileCountField, 4), {damaged(L"its packed files")}},
+    {"FileCountOfTheFirstFileAlone", {}, setField(kPackedFileCountField, 1), {damaged(L"its packed files")}},
+    {"FirstRecordOneByteLater", {}, addToField(kFirstFileRecordField, 1), {damaged(L"its packed files")}},
+    {"TemplateCountHuge", {}, setField(kTemplateCountField, 0x40000000u), {damaged(L"its page templates")}},
+    {"TemplateSignatureFlipped", {}, flipTemplateByte(1, 0x01), {damaged(L"its page templates")}},
+    {"TemplateFontFaceLengthFlipped", {}, flipTemplateByte(51, 0x40), {damaged(L"its page templates")}},
+    {"LanguageSetCountZero", {}, setField(kLanguageSetCountField, 0), {damaged(L"its language sets")}},
+    {"LanguageSetCount1000", {}, setField(kLanguageSetCountField, 1000), {damaged(L"its language sets")}},
+    {"DefaultLanguageSetNotASet", {}, setField(kDefaultLanguageSetField, 1), {damaged(L"its language sets")}},
+    {"LanguageTableByteFlipped", {}, flipLanguageTableByte, {damaged(L"its language sets")}},
+    {"SlideshowCount", {}, setField(kSlideshowCountField, 3), {damaged(L"its slideshow")}},
+    {"UninstallerLargerThanThePackage", {}, setField(kUninstallerSizeField, 0x7FFFFFFFu),
      {damaged(L"its libraries, images or uninstaller")}},
-    {"TocPastTheEnd", setField(kTocOffsetField, 0x7FFFFFF0u), {kTocNotRead}},
-    {"TrailerCut", cutTrailer, {kChecksumMismatch, kTocNotRead}},
+    {"TocPastTheEnd", {}, setField(kTocOffsetField, 0x7FFFFFF0u), {kTocNotRead}},
+    {"TrailerCut", {}, cutTrailer, {kChecksumMismatch, kTocNotRead}},
     // The last file's member fails its check while it is unpacked: the question whether to skip
     // it is answered No, and the run is rolled back.
-    {"LastMemberFailsItsCheck", {},
+    {"LastMemberFailsItsCheck", [](nlohmann::json& d) { d["files"][2]["corrupt"] = "crc"; }, {},
      {L"A file could not be unpacked: Invalid input. Skip it and go on?"}},
-    {"MiddleVolumeLonger", [](BuiltPackage& built) { built.volumes[0].push_back(0); },
+    // What start-up unpacks does not decode: the uninstaller (which every run unpacks) and the
+    // page image (which only a run with pages shows).
+    {"UninstallerFailsItsCheck", [](nlohmann::json& d) { d["uninstaller"]["corrupt"] = "crc"; }, {},
+     {damaged(L"its libraries, images or uninstaller")}},
+    {"PageImageFailsItsCheck", [](nlohmann::json& d) { d["pageImage"] = {{"text", "BM page"}, {"corrupt", "crc"}}; },
+     {}, {damaged(L"its libraries, images or uninstaller")}},
+    {"MiddleVolumeLonger", {}, [](BuiltPackage& built) { built.volumes[0].push_back(0); },
      {damaged(L"its packed files")}, true},
-    {"LastVolumeLonger", [](BuiltPackage& built) { built.volumes[1].push_back(0); }, {damaged(L"its packed files")},
+    {"LastVolumeLonger", {}, [](BuiltPackage& built) { built.volumes[1].push_back(0); }, {damaged(L"its packed files")},
      true},
-    {"LastVolumeCut", [](BuiltPackage& built) { built.volumes[1].pop_back(); }, {damaged(L"its packed files")}, true},
+    {"LastVolumeCut", {}, [](BuiltPackage& built) { built.volumes[1].pop_back(); }, {damaged(L"its packed files")}, true},
     // The volume is asked for, and the request cancelled.
-    {"VolumeMissing", [](BuiltPackage& built) { built.volumes.pop_back(); },
+    {"VolumeMissing", {}, [](BuiltPackage& built) { built.volumes.pop_back(); },
      {L"Setup needs the next part of the package, <volume 3>. Please make sure that it lies beside the setup "
       L"program. Click OK to go on, or Browse to look for it."},
      true},
@@ -188,9 +196,8 @@ protected:
     fs::path destination() const { return folder_ / "dest"; }
 
     // Three files, a registry value, an uninstaller, the three-page wizard and its language set;
-    // with volumes the second file runs from the installer through volume 2 into volume 3. The
-    // last file's member fails its check when failLastMember is set.
-    nlohmann::json description(Layout layout, bool failLastMember) const
+    // with volumes the second file runs from the installer through volume 2 into volume 3.
+    nlohmann::json description(Layout layout) const
     {
         nlohmann::json d;
         auto& settings = d["toc"]["settings"];
@@ -211,17 +218,16 @@ protected:
                       {{"name", "<InstallDir>\\three.txt"}, {"text", std::string(2000, '3')}}};
         if (layout == Layout::Volumes)
             d["files"][1]["split"] = {1000, 1000};
-        if (failLastMember)
-            d["files"][2]["corrupt"] = "crc";
         giveOwnProduct(d);
         return d;
     }
 
     std::wstring writeDamagedSetup(const DamageCase& c, Layout layout) const
     {
-        const bool failLastMember = std::string(c.name) == "LastMemberFailsItsCheck";
-        BuiltPackage built = buildPackage(readWholeFile(fs::path(installerProgramPath()).string()),
-                                          description(layout, failLastMember));
+        nlohmann::json d = description(layout);
+        if (c.describe)
+            c.describe(d);
+        BuiltPackage built = buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), d);
         if (layout == Layout::Volumes && built.volumes.size() != 2)
             ADD_FAILURE() << "the second file should go on in two volume files";
         if (c.change)
@@ -253,7 +259,7 @@ class WholePackage : public DamagedPackage, public ::testing::WithParamInterface
 // that stops it.
 TEST_P(WholePackage, InstallsSilentlyAndThroughTheWizard)
 {
-    const std::wstring setup = writeDamagedSetup({"Whole", {}, {}}, GetParam());
+    const std::wstring setup = writeDamagedSetup({"Whole", {}, {}, {}}, GetParam());
     const std::string before = machineState();
     const InstallerRun silent = runInstallerProcess(setup, L"/SILENT", tempFolder());
     ASSERT_TRUE(silent.finished);

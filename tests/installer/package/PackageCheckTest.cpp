@@ -92,6 +92,15 @@ const std::string kLicenseCount = with(R"("header": {"fields": {"56": 2}})");
 const std::string kUninstallerSize = with(R"("header": {"fields": {"168": 100000}})");
 const std::string kPluginPastTheHeader = with(R"("header": {"fields": {"104": 1, "108": 4000000000, "112": 4}})");
 
+// Members whose bytes lie where the header says but do not decode: what start-up would unpack
+// only with pages (images, fonts) is damage for a silent run too, and what it unpacks in every
+// run (the uninstaller) is damage before anything else runs.
+const std::string kImageCrc = with(R"("images": [{"id": 5, "text": "BM picture", "corrupt": "crc"}])");
+const std::string kFontCut = with(R"("fonts": [{"text": "a font's bytes", "corrupt": "truncate", "keep": 12}])");
+const std::string kPluginHeader = with(R"("pluginLibrary": {"text": "MZ plug-in", "corrupt": "header"})");
+const std::string kPageImageCrc = with(R"("pageImage": {"text": "BM page", "corrupt": "crc"})");
+const std::string kPageImageJpeg = with(R"("pageImage": {"hex": "ffd8ffe0", "storage": "raw"})");
+
 const CheckCase kCases[] = {
     {"Whole", kWhole, PackageDamage::None},
     {"NoFilesAtAll", R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]}})", PackageDamage::None},
@@ -110,6 +119,11 @@ const CheckCase kCases[] = {
     {"LicenseCount", kLicenseCount.c_str(), PackageDamage::PageTexts},
     {"UninstallerSize", kUninstallerSize.c_str(), PackageDamage::Members},
     {"PluginPastTheHeader", kPluginPastTheHeader.c_str(), PackageDamage::Members},
+    {"ImageFailsItsCheck", kImageCrc.c_str(), PackageDamage::ImageTables},
+    {"FontCutShort", kFontCut.c_str(), PackageDamage::DialogFonts},
+    {"PluginWithADamagedHeader", kPluginHeader.c_str(), PackageDamage::Members},
+    {"PageImageFailsItsCheck", kPageImageCrc.c_str(), PackageDamage::Members},
+    {"PageImageOfRawJpegBytes", kPageImageJpeg.c_str(), PackageDamage::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, PackageCheck, ::testing::ValuesIn(kCases),
