@@ -27,8 +27,7 @@ ByteString damagedPackageText(PackageDamage damage)
 // Volume files beside the installer (beside the original when it runs from a local copy).
 std::unique_ptr<PackageSource> openVolumeBeside(std::int32_t number)
 {
-    ByteString name = volumeFileName(gFlags.localCopy && !gModulePath.empty() ? gModulePath : gPackagePath,
-                                           number);
+    ByteString name = volumeFileName(gFlags.localCopy && !gModulePath.empty() ? gModulePath : gPackagePath, number);
     if (!fileExists(name.cStr()))
         return nullptr;
     return openPackageFile(name.cStr());

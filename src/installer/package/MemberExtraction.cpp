@@ -16,8 +16,7 @@ namespace {
 constexpr std::size_t kDecodingErrorFormat = 154;
 // The question when the package has no text of its own: Yes leaves the file out and goes on, No
 // ends the installer.
-const char* const kDecodingErrorQuestion =
-    "A file could not be unpacked: %s. Skip it and go on?";
+const char* const kDecodingErrorQuestion = "A file could not be unpacked: %s. Skip it and go on?";
 constexpr std::size_t kReadErrorText = 161;
 constexpr std::size_t kWriteErrorText = 162;
 constexpr std::uint32_t kNoInputLimit = 0x7FFFFFFF;

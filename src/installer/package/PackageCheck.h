@@ -4,8 +4,8 @@
 // area in front of the header, every member that start-up unpacks (page images, dialog fonts,
 // libraries, page image, uninstaller) must decode, every page template must read whole, the
 // default language set must be one of the sets, and the packed-file count must be the number of
-// records, followed through the volume files that are at hand. A silent run, which reads neither templates nor
-// language sets, is refused for the same damage as a run with pages.
+// records, followed through the volume files that are at hand. A silent run, which reads neither
+// templates nor language sets, is refused for the same damage as a run with pages.
 #include "installer/package/PackageSource.h"
 #include "installer/text/ByteString.h"
 

@@ -146,9 +146,9 @@ const DamageCase kDamageCases[] = {
      {damaged(L"its libraries, images or uninstaller")}},
     {"TocPastTheEnd", {}, setField(kTocOffsetField, 0x7FFFFFF0u), {kTocNotRead}},
     {"TrailerCut", {}, cutTrailer, {kChecksumMismatch, kTocNotRead}},
-    // The last file's member fails its check while it is unpacked: the question whether to skip
-    // it is answered No, and the run is rolled back.
-    {"LastMemberFailsItsCheck", [](nlohmann::json& d) { d["files"][2]["corrupt"] = "crc"; }, {},
+    // The last file's member holds data the decoder cannot read: the question whether to skip it
+    // is answered No (a silent run takes it as failed), and the run is rolled back.
+    {"LastMemberUndecodable", [](nlohmann::json& d) { d["files"][2]["rawBytes"] = "1f8b0800000000000000ff"; }, {},
      {L"A file could not be unpacked: Invalid input. Skip it and go on?"}},
     // What start-up unpacks does not decode: the uninstaller (which every run unpacks) and the
     // page image (which only a run with pages shows).

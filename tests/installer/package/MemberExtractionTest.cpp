@@ -126,6 +126,16 @@ TEST_F(MemberExtraction, NoEndsTheInstaller)
     EXPECT_EQ(questions, std::vector<std::string>{"Decoding error: Invalid input"});
 }
 
+// The box offers Yes and No: a package without its own text for it still gets the question.
+TEST_F(MemberExtraction, WithoutThePackagesTextTheBoxStillAsksWhetherToGoOn)
+{
+    gLanguageTexts[154] = ByteString();
+    const std::string package = writePackage(nlohmann::json{{"uninstaller", {{"rawBytes", "1f8b0800000000000000ff"}}}});
+    setSingleVolumeMember(field(172), field(168));
+    EXPECT_EQ(extractMember(package.c_str(), output().c_str(), field(172), field(168)), kMemberInvalid);
+    EXPECT_EQ(questions, std::vector<std::string>{"A file could not be unpacked: Invalid input. Skip it and go on?"});
+}
+
 TEST_F(MemberExtraction, FilesThatCannotBeOpenedOrCreated)
 {
     const std::string package = writePackage(nlohmann::json{{"uninstaller", {{"text", "x"}}}});
