@@ -206,7 +206,8 @@ protected:
         settings["uninstallerName"] = "<InstallDir>\\uninst.exe";
         d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
             {{"name", productKey()}, {"values", {{{"name", "Folder"}, {"data", "<InstallDir>"}, {"type", 2u}}}}}};
-        d["uninstaller"] = {{"text", "MZ uninstaller"}};
+        // A failed run is undone by the package's uninstaller, which leaves nothing behind.
+        d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
         three_page_wizard::addTo(d);
         nlohmann::json& lines = d["languageSets"]["sets"][0]["lines"];
         lines[121] = "Setup needs the next part of the package, %s.";
