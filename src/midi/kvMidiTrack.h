@@ -64,12 +64,15 @@ public:
     void ReserveEvents(int Count) { FTrackEventList.Reserve(Count); }
     // Whether the track sets a controller or program on the channel (0-15; false for others).
     bool GetChannels(int Index) const;
-    // Pairs each note-on with the first free note-off of the same note after it, then drops the
-    // note-ons that found none.
+    // Pairs each note-on with the first free note-off of the same channel and note after it.
+    // Every event stays: a note-on that finds no note-off (a key struck again before it was
+    // released, a note the file never ends) keeps no RelatedEvent, and its TimeLength runs to the
+    // next note-on or note-off of its channel and key after it, or else to the track's end
+    // (TrackLength). A note-on linked before that finds none keeps its link and length.
     void CalcOffEvents();
     // The end of the pairing of a track whose every event the pairing met, in list order, as it
-    // was put, and whose links the pairing alone made (a track being read): drops the note-ons
-    // that found no note-off.
+    // was put (a track being read): gives the note-ons that found no note-off their lengths, as
+    // CalcOffEvents does.
     void FinishPairing(const TKVNotePairing& Pairing);
     // Orders the events by start time (stably, the end of track last) and recomputes delta times.
     void UpdateDeltaTime();
@@ -122,7 +125,7 @@ private:
             FTrackChannels[status & 0x0F] = true;
     }
     void AppendMetaText(const TKVMidiEvent& Event);
-    void DropNoteOns(const std::vector<int>& Indices);
+    void GiveLengthsToUnendedNotes(const std::vector<int>& Indices);
 
     bool FActive = true;
     bool FTrackEnd = false;

@@ -6,48 +6,51 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace kv {
+
+namespace {
+
+std::size_t KeyOf(const TKVMidiEvent& Event)
+{
+    return static_cast<std::size_t>((Event.Event() & 0x0F) << 8 | Event.Data1());
+}
+
+} // namespace
 
 void TMyMidiTrack::CalcOffEvents()
 {
     TKVNotePairing pairing;
     int index = 0;
     for (const auto& event : FTrackEventList) pairing.Meet(*event, index++);
-    const std::vector<int> unpaired = pairing.UnpairedNoteOns();
-    if (unpaired.empty()) return;
-    // Events of an edited track may be linked to the note-ons that go.
-    std::vector<const TKVMidiEvent*> dropped;
-    for (int i : unpaired) dropped.push_back(FTrackEventList.Items(i));
-    std::sort(dropped.begin(), dropped.end());
-    ForgetLinksTo([&dropped](const TKVMidiEvent* target) { return std::binary_search(dropped.begin(), dropped.end(), target); });
-    DropNoteOns(unpaired);
+    FinishPairing(pairing);
 }
 
 void TMyMidiTrack::FinishPairing(const TKVNotePairing& Pairing)
 {
-    // The pairing links note-ons to note-offs only: no link points at a note-on that goes.
-    DropNoteOns(Pairing.UnpairedNoteOns());
+    GiveLengthsToUnendedNotes(Pairing.UnpairedNoteOns());
 }
 
-// The next event that stays takes over the delta times of the note-ons removed before it, so that
-// no later event moves in time.
-void TMyMidiTrack::DropNoteOns(const std::vector<int>& Indices)
+// A note-on that no note-off ends stays in the track as the file holds it; for the roll it lasts
+// until its key is struck or released again on its channel, or else until the track's end. One
+// walk from the end keeps, for each channel and key, where that key is next met.
+void TMyMidiTrack::GiveLengthsToUnendedNotes(const std::vector<int>& Indices)
 {
     if (Indices.empty()) return;
-    std::int32_t carriedDelta = 0;
-    for (std::size_t i = 0; i < Indices.size(); ++i) {
-        carriedDelta = AddTicks(carriedDelta, FTrackEventList.Items(Indices[i])->DeltaTime());
-        const int next = Indices[i] + 1;
-        if (i + 1 < Indices.size() && Indices[i + 1] == next) continue;
-        if (next < TrackEventCount()) {
-            TKVMidiEvent& taker = *FTrackEventList.Items(next);
-            taker.SetDeltaTime(AddTicks(taker.DeltaTime(), carriedDelta));
+    std::vector<std::int32_t> nextMet(16 * 256, TrackLength());
+    auto unended = Indices.rbegin();
+    for (int i = TrackEventCount() - 1; i >= 0 && unended != Indices.rend(); --i) {
+        TKVMidiEvent& event = *FTrackEventList.Items(i);
+        const TKVEventType type = event.EventType();
+        if (type != etOn && type != etOff) continue;
+        std::int32_t& next = nextMet[KeyOf(event)];
+        if (i == *unended) {
+            event.SetTimeLength(std::max<std::int32_t>(0, SubTicks(next, event.StartTime())));
+            ++unended;
         }
-        carriedDelta = 0;
+        next = event.StartTime();
     }
-    FTrackEventList.DeleteAt(Indices);
-    RaiseTrackModified(static_cast<int>(Indices.size()));
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 // Every MIDI file of the Debian packages that scripts/setup installs is read by the song reader
-// and by midicsv, an independent reader; both event lists must agree. Read, write and read again
-// must give the same events.
+// and by midicsv, an independent reader; both event lists must agree: nothing the file holds is
+// lost on reading. Read, write and read again must give the same events, and midicsv must find in
+// the file written the note-ons it finds in the file read, track by track and channel by channel.
 #include "MidiDump.h"
 
 #include "base/Conversions.h"
@@ -11,11 +12,13 @@
 
 #include <array>
 #include <cstdio>
-#include <deque>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -147,32 +150,6 @@ std::string RecordBytes(const std::vector<std::string>& f)
     return "";
 }
 
-bool IsNoteOn(const std::string& b) { return (b[0] & 0xF0) == 0x90 && b[2] != 0; }
-bool IsNoteOff(const std::string& b) { return (b[0] & 0xF0) == 0x80 || ((b[0] & 0xF0) == 0x90 && b[2] == 0); }
-
-// The song drops note-ons that no later note-off of their note number ends (in any channel,
-// each note-off ending the oldest waiting note-on): so does the comparison.
-void DropUnendedNoteOns(std::vector<Record>& records)
-{
-    std::map<std::pair<int, int>, std::deque<std::size_t>> waiting; // (track, note) -> indexes
-    std::vector<bool> ended(records.size(), true);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::string& b = records[i].bytes;
-        const auto key = std::make_pair(records[i].track, b.size() > 1 ? static_cast<int>(b[1]) : -1);
-        if (IsNoteOn(b)) {
-            waiting[key].push_back(i);
-            ended[i] = false;
-        } else if (b.size() == 3 && IsNoteOff(b) && !waiting[key].empty()) {
-            ended[waiting[key].front()] = true;
-            waiting[key].pop_front();
-        }
-    }
-    std::vector<Record> kept;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (ended[i]) kept.push_back(records[i]);
-    records.swap(kept);
-}
-
 std::string NormalisedMidicsv(const std::string& csv)
 {
     std::istringstream in(csv);
@@ -185,7 +162,6 @@ std::string NormalisedMidicsv(const std::string& csv)
         const std::string bytes = RecordBytes(f);
         if (!bytes.empty()) records.push_back({std::stoi(f[0]), static_cast<std::uint32_t>(std::stoul(f[1])), bytes});
     }
-    DropUnendedNoteOns(records);
     std::string dump = header;
     for (const Record& r : records) {
         dump += std::to_string(r.track) + ", " + std::to_string(r.time) + ", ";
@@ -206,14 +182,53 @@ TEST(MidiCorpusTest, NormalisingMidicsvRecords)
                             "1, 7, Key_signature, -2, \"minor\"\n1, 8, End_track\n0, 0, End_of_file\n";
     EXPECT_EQ(NormalisedMidicsv(csv), "0, 0, Header, 1, 1, 96\n"
                                       "1, 0, FF 03 08 61 2C 20 22 62 22 5C C9\n"
-                                      "1, 0, F0 03 7E 09 F7\n1, 5, E2 00 40\n1, 5, 90 3C 09\n1, 7, 81 3C 00\n"
+                                      "1, 0, F0 03 7E 09 F7\n1, 5, E2 00 40\n1, 5, 90 3C 09\n1, 6, 90 3D 09\n"
+                                      "1, 7, 81 3C 00\n"
                                       "1, 7, FF 59 02 FE 01\n1, 8, FF 2F 00\n");
 }
 
-TEST(MidiCorpusTest, EveryFileAgreesWithMidicsvAndSurvivesARoundTrip)
+// The files, or the reason they cannot be had here.
+std::vector<std::string> CorpusFilesOrSkipReason(std::string& reason)
 {
     const std::vector<std::string> files = CorpusFiles();
-    ASSERT_FALSE(files.empty()) << "no MIDI files: run scripts/setup";
+    if (files.empty())
+        reason = "no MIDI files of openttd-openmsx, planetblupi-music-midi or mma are installed (scripts/setup installs them)";
+    else if (RunCommand("command -v midicsv").empty())
+        reason = "midicsv is not installed (scripts/setup installs it)";
+    return files;
+}
+
+// Sounding note-ons (velocity above 0) per track and channel in midicsv's records.
+std::map<std::pair<int, int>, int> NoteOnsPerTrackAndChannel(const std::string& csv)
+{
+    std::map<std::pair<int, int>, int> counts;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = CsvFields(line);
+        if (f.size() == 6 && f[2] == "Note_on_c" && std::stoi(f[5]) > 0) ++counts[{std::stoi(f[0]), std::stoi(f[3])}];
+    }
+    return counts;
+}
+
+// A file of the test's own, removed when the test ends.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const std::string& Name)
+        : FPath((std::filesystem::temp_directory_path() / (Name + "-" + std::to_string(::getpid()) + ".mid")).string())
+    {
+    }
+    ~TTemporaryFile() { std::filesystem::remove(FPath); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+TEST(MidiCorpusTest, EveryFileAgreesWithMidicsvAndSurvivesARoundTrip)
+{
+    std::string skip;
+    const std::vector<std::string> files = CorpusFilesOrSkipReason(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         TKVMidiFile song(nullptr);
@@ -230,6 +245,29 @@ TEST(MidiCorpusTest, EveryFileAgreesWithMidicsvAndSurvivesARoundTrip)
         reread.ReadFile(written);
         EXPECT_EQ(tools::DumpSong(reread), dump);
     }
+}
+
+// Read and Save, as the program does, with midicsv as the judge of both files: what it finds
+// sounding in each track and channel of the file read, it finds in the file saved.
+TEST(MidiCorpusTest, SavingWritesEveryNoteOnRead)
+{
+    std::string skip;
+    const std::vector<std::string> files = CorpusFilesOrSkipReason(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const TTemporaryFile saved("MidiCorpusTest-saved");
+    int noteOns = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        TKVMidiFile song(nullptr);
+        song.SetFileName(file);
+        ASSERT_NO_THROW(song.ReadFile());
+        song.SetFileName(saved.Path());
+        ASSERT_NO_THROW(song.WriteFile());
+        const auto read = NoteOnsPerTrackAndChannel(RunCommand("midicsv " + Quoted(file)));
+        EXPECT_EQ(NoteOnsPerTrackAndChannel(RunCommand("midicsv " + Quoted(saved.Path()))), read);
+        for (const auto& [where, count] : read) noteOns += count;
+    }
+    EXPECT_GT(noteOns, 0) << "the corpus holds notes";
 }
 
 } // namespace
