@@ -39,6 +39,13 @@ void TMidiChunkReader::FailVarLen() const
     Fail("a variable-length number does not end");
 }
 
+void TMidiChunkReader::FailVarLenTooLarge(std::size_t Start)
+{
+    // Told at the number's first byte.
+    FPosition = Start;
+    Fail("a variable-length number is larger than 32 bits");
+}
+
 std::uint32_t TMidiChunkReader::ReadBigEndian(int Bytes)
 {
     Require(static_cast<std::uint32_t>(Bytes), "a number");

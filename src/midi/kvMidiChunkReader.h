@@ -40,13 +40,18 @@ public:
     }
     // Big-endian unsigned integer of 1 to 4 bytes.
     std::uint32_t ReadBigEndian(int Bytes);
-    // 7-bit groups until a byte below $80, wrapping around in 32 bits; it must end in the part.
+    // 7-bit groups until a byte below $80; it must end in the part, and its value must fit in 32
+    // bits: high bits shifted out would silently give another time or length. (The standard's
+    // numbers have at most four bytes; the writer writes five for values of 2^28 and more, and
+    // those are read back.)
     std::uint32_t ReadVarLen()
     {
+        const std::size_t start = FPosition;
         std::uint32_t value = 0;
         for (;;) {
             if (AtEnd()) FailVarLen();
             const std::uint8_t byte = FData[FPosition++];
+            if ((value >> 25) != 0) FailVarLenTooLarge(start);
             value = (value << 7) + (byte & 0x7Fu);
             if (byte < 0x80) return value;
         }
@@ -63,6 +68,7 @@ private:
     [[noreturn]] void FailCutOff() const;
     [[noreturn]] void FailNoDataByte(std::uint8_t Value) const;
     [[noreturn]] void FailVarLen() const;
+    [[noreturn]] void FailVarLenTooLarge(std::size_t Start);
     void Require(std::uint32_t Count, const std::string& What) const;
 
     const std::uint8_t* FData;

@@ -60,8 +60,12 @@ void TKVMidiFile::ReadFile(TMemoryStream& Stream)
         if (FFileType == feMidi) {
             TMidiChunkReader file(Stream.Memory(), static_cast<std::size_t>(Stream.Size()), "the file");
             ReadHeader(file);
+            const std::size_t tracksStart = file.FileOffset();
             while (!file.AtEnd() && ReadTrack(file)) {
             }
+            // A song of no track would open as a song that plays nothing, for ever.
+            if (TrackCount() == 0)
+                throw EMidiFileError(Format("the file holds no track (at byte %u of the file).", {tracksStart}));
         } else {
             ReadOve();
         }

@@ -77,7 +77,7 @@ void TKVMidiPlayer::ContinuePlaying()
 
 void TKVMidiPlayer::StartRecording()
 {
-    CheckPlayable();
+    CheckTiming();
     ChangeStatus(stRecording);
     // While recording, the record track's TrackTime is its running time, not a play index.
     if (TMyMidiTrack* track = RecordTrack()) track->SetTrackTime(track->TrackLength());
@@ -87,7 +87,7 @@ void TKVMidiPlayer::StartRecording()
 
 void TKVMidiPlayer::ContinueRecording()
 {
-    CheckPlayable();
+    CheckTiming();
     ChangeStatus(stRecording);
     StartTimer();
     SetPosition(FMidiEventTime);
@@ -144,11 +144,20 @@ void TKVMidiPlayer::ChangeStatusAndStopTimer(TKVStatus Value)
     StopTimer();
 }
 
-void TKVMidiPlayer::CheckPlayable() const
+void TKVMidiPlayer::CheckTiming() const
 {
     if (FMidiFile == nullptr) return;
     const std::string fault = SongTimingFault(FMidiFile->MidiHeader());
     if (!fault.empty()) throw Exception(Format(ResStr("Cannot play the song \"%s\": %s"), {FMidiFile->FileName(), fault}));
+}
+
+void TKVMidiPlayer::CheckPlayable() const
+{
+    CheckTiming();
+    if (FMidiFile == nullptr) return;
+    for (int t = 0; t < FMidiFile->TrackCount(); ++t)
+        if (FMidiFile->GetTrack(t)->TrackEventCount() > 0) return;
+    throw Exception(Format(ResStr("Cannot play the song \"%s\": %s"), {FMidiFile->FileName(), ResStr("it holds nothing to play.")}));
 }
 
 void TKVMidiPlayer::StartTimer()
@@ -203,7 +212,7 @@ void TKVMidiPlayer::DoMidiEvent(int TrackIndex, TKVMidiEvent& Event)
 
 double TKVMidiPlayer::MsPerTick() const
 {
-    CheckPlayable();
+    CheckTiming();
     const double beatsPerMinute = FSpeed * FSpeedRatio;
     if (beatsPerMinute == 0.0) throw EDivByZero();
     return 60000.0 / beatsPerMinute / FMidiFile->MidiHeader().PulsesPerQuarter;

@@ -39,7 +39,8 @@ public:
     std::string ClassName() const override { return "TKVMidiPlayer"; }
 
     // Play, StartRecording and the continues raise an Exception, and leave the state as it
-    // was, when the song's pulses per quarter note is 0 or less. A start while the timer runs
+    // was, when the song's pulses per quarter note is 0 or less; Play and ContinuePlaying also
+    // when the song holds no event (it would never reach an end). A start while the timer runs
     // replaces the running timer.
     void Play();
     // Raises what Play would raise for this song, and does nothing else.
@@ -100,6 +101,8 @@ public:
     TOnStatusChange OnStatusChange;
 
 private:
+    // The timing half of CheckPlayable: what recording and the clock need.
+    void CheckTiming() const;
     void ChangeStatus(TKVStatus Value);
     void ChangeStatusAndStopTimer(TKVStatus Value);
     void StartTimer();

@@ -34,6 +34,9 @@ std::vector<std::string> SongReadFaults(const TKVMidiFile& Song)
     if (header.NumberTracks > Song.TrackCount())
         faults.push_back(Format(ResStr("Its header declares %d tracks, the file holds %d: the tracks found were opened."),
                                 {header.NumberTracks, Song.TrackCount()}));
+    if (header.HeaderType == ftSingle && Song.TrackCount() > 1)
+        faults.push_back(Format(ResStr("Its header makes it a single-track song (format 0), the file holds %d tracks: all were opened."),
+                                {Song.TrackCount()}));
     const std::string timing = SongTimingFault(header);
     if (!timing.empty()) faults.push_back(Format(ResStr("It cannot be played: %s"), {timing}));
     return faults;

@@ -72,9 +72,9 @@ TEST(MidiFileReadTest, HeaderFields)
 TEST(MidiFileReadTest, FullSixteenBitHeaderNumbers)
 {
     TKVMidiFile song(nullptr);
-    Read(song, Header(1, 0xFFFF, 0xE728)); // a time-code division is kept as a number
+    Read(song, Header(1, 0xFFFF, 0xE728) + Chunk("MTrk", "")); // a time-code division is kept as a number
     EXPECT_EQ(song.MidiHeader(), (TKVMidiHeader{ftMultiSynch, 65535, 0xE728}));
-    EXPECT_EQ(song.TrackCount(), 0) << "the track count of the header does not count chunks";
+    EXPECT_EQ(song.TrackCount(), 1) << "the track count of the header does not count chunks";
 }
 
 TEST(MidiFileReadTest, LongerHeaderIsPassedOver)
@@ -202,6 +202,15 @@ TEST(MidiFileReadTest, BrokenFilesGiveClearErrors)
          "track chunk 1 of 100 bytes runs past the end (4 bytes left) (at byte 22", 0},
         {"huge track length", header + "MTrk" + Hex("FF FF FF FF 00"), "track chunk 1 of 4294967295 bytes", 0},
         {"number without end", OneTrackFile(Hex("00 FF 2F 00 80 80")), "track 1: a variable-length number does not end", 1},
+        {"delta time larger than 32 bits", OneTrackFile(Hex("FF FF FF FF FF 7F 90 3C 40")),
+         "track 1: a variable-length number is larger than 32 bits (at byte 22 of the file).", 1},
+        {"delta time of 2^32", OneTrackFile(Hex("00 FF 06 00 90 80 80 80 00 90 3C 40")),
+         "track 1: a variable-length number is larger than 32 bits (at byte 26 of the file).", 1},
+        {"meta length larger than 32 bits", OneTrackFile(Hex("00 FF 01 A0 80 80 80 00")),
+         "track 1: a variable-length number is larger than 32 bits (at byte 25 of the file).", 1},
+        {"header alone", Header(1, 1, 96), "the file holds no track (at byte 14 of the file).", 0},
+        {"header of no track alone", Header(1, 0, 96), "the file holds no track (at byte 14 of the file).", 0},
+        {"no track, a foreign chunk", Header(1, 1, 96) + Chunk("XFIH", "abc"), "the file holds no track (at byte 14", 0},
         {"meta data past the chunk", OneTrackFile(Hex("00 FF 01 05 41")),
          "track 1: a meta event of 5 bytes runs past the end (1 bytes left) (at byte 26", 1},
         {"meta length without end", OneTrackFile(Hex("00 FF 01 85")), "variable-length number does not end", 1},
@@ -238,18 +247,18 @@ TEST(MidiFileReadTest, ReadingReplacesTheSongAndReportsIt)
     song.CreateTrack("old", -1, -1, "", "");
     std::vector<bool> modified;
     song.OnFileModified = [&](bool value) { modified.push_back(value); };
-    // Two tracks; the second holds a note-on that never ends and is dropped.
+    // Two tracks; the second holds a note-on that never ends, and keeps it.
     Read(song, Header(1, 2, 96) + Chunk("MTrk", Hex("00 FF 03 01 41")) +
                    Chunk("MTrk", Hex("00 91 50 40 00 91 30 40 10 81 30 00")));
     ASSERT_EQ(song.TrackCount(), 2);
     EXPECT_EQ(song.GetTrack(0)->TrackName(), "A");
     const TMyMidiTrack& second = *song.GetTrack(1);
-    EXPECT_EQ(Events(second), (std::vector<Ev>{{0x91, 0x30, 0x40, "", 0}, {0x81, 0x30, 0, "", 16}}));
+    EXPECT_EQ(Events(second), (std::vector<Ev>{{0x91, 0x50, 0x40, "", 0}, {0x91, 0x30, 0x40, "", 0}, {0x81, 0x30, 0, "", 16}}));
     EXPECT_EQ(second.GetEvent(0)->Track(), 1);
     EXPECT_EQ(second.TrackIndex(), 1);
     EXPECT_TRUE(song.FileReady());
-    EXPECT_EQ(modified, (std::vector<bool>{true, false})) << "the dropped note-on, then the read";
-    // The lowest and highest notes are those met in the file, the dropped note included.
+    EXPECT_EQ(modified, (std::vector<bool>{false})) << "the read, and nothing taken out";
+    // The lowest and highest notes are those met in the file.
     EXPECT_EQ(song.GetLowNote(), 0x30);
     EXPECT_EQ(song.GetHighNote(), 0x50);
 
@@ -290,7 +299,7 @@ TEST(MidiFileReadTest, PairingWhileReadingEqualsPairingTheTrackAfterwards)
 {
     std::mt19937 rng(7);
     const auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    int dropped = 0;
+    int unended = 0;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         const int notes = pick(1, 4); // few notes, so that notes overlap, repeat and stay unended
@@ -324,16 +333,16 @@ TEST(MidiFileReadTest, PairingWhileReadingEqualsPairingTheTrackAfterwards)
                 body += static_cast<char>(data2);
             expected.PutEvent(test::MakeEvent(status, data1, data2, 0, delta));
         }
-        const int countBefore = expected.TrackEventCount();
         expected.CalcOffEvents();
-        dropped += countBefore - expected.TrackEventCount();
+        for (int i = 0; i < expected.TrackEventCount(); ++i)
+            if (expected.GetEvent(i)->EventType() == etOn && expected.GetEvent(i)->RelatedEvent() == nullptr) ++unended;
 
         TKVMidiFile song(nullptr);
         Read(song, OneTrackFile(body));
         ASSERT_EQ(song.TrackCount(), 1);
         EXPECT_EQ(PairedEvents(*song.GetTrack(0)), PairedEvents(expected));
     }
-    EXPECT_GT(dropped, 100) << "the rounds leave notes unended";
+    EXPECT_GT(unended, 100) << "the rounds leave notes unended";
 }
 
 TEST(MidiFileReadTest, OveFileIsAnEmptySong)

@@ -5,6 +5,7 @@
 #include "base/ExceptionHandler.h"
 #include "base/Exceptions.h"
 #include "midi/kvManualMidiTimer.h"
+#include "midi/kvMidiFileBuilder.h"
 #include "midi/kvMidiPlayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ protected:
 
 TEST_F(MidiPlayerTest, PositionAfterOneSecond)
 {
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     struct Case {
         double ratio;
         double ticks;
@@ -159,7 +161,7 @@ TEST_F(MidiPlayerTest, SeekBackChasesTheStateWithoutSounding)
 TEST_F(MidiPlayerTest, SeekBackAfterSpeedChangeNeverJumps)
 {
     timer.SetNow(0xFFFFF000u); // the tick count wraps during the song
-    AddTrack(song, {});
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     player.SetSpeedRatio(2.0);
     player.Play();
     timer.Run(10000);
@@ -180,7 +182,7 @@ TEST_F(MidiPlayerTest, SeekBackAfterSpeedChangeNeverJumps)
 
 TEST_F(MidiPlayerTest, SeekLandingOnMillisecondZeroKeepsItsTick)
 {
-    AddTrack(song, {});
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     player.SetSpeedRatio(2.0);
     player.Play();
     timer.Run(1000); // 1920 ticks
@@ -323,8 +325,44 @@ TEST_F(MidiPlayerTest, SongWithoutPulsesCannotStart)
     EXPECT_TRUE(timer.Calls.empty());
 }
 
+// A song of no event would play for ever: no track ever reaches its end.
+TEST_F(MidiPlayerTest, SongWithNothingToPlayDoesNotStart)
+{
+    song.SetFileName("empty.mid");
+    const std::vector<std::function<void()>> starts = {[&] { player.Play(); }, [&] { player.ContinuePlaying(); }};
+    for (const bool withEmptyTrack : {false, true}) {
+        SCOPED_TRACE(withEmptyTrack ? "a track without events" : "no track");
+        if (withEmptyTrack) AddTrack(song, {});
+        for (const auto& start : starts) {
+            try {
+                start();
+                ADD_FAILURE() << "started";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "Cannot play the song \"empty.mid\": it holds nothing to play.");
+            }
+            EXPECT_EQ(player.Status(), stReady);
+        }
+    }
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_TRUE(timer.Calls.empty());
+}
+
+// A key struck again while it sounds, as a plectrum part does: every note-on the file holds is
+// played, and the one note-off after them.
+TEST_F(MidiPlayerTest, EveryNoteOnReadIsPlayed)
+{
+    TMemoryStream stream;
+    test::Fill(stream, test::Header(0, 1, 96) +
+                           test::Chunk("MTrk", test::Hex("00 9F 3B 50  60 9F 3B 50  60 9F 3B 50  60 9F 3B 00  60 FF 2F 00")));
+    song.ReadFile(stream);
+    player.Play();
+    timer.Run(2100);
+    EXPECT_EQ(handedOut, (std::vector<std::string>{"0:159:59", "96:159:59", "192:159:59", "288:159:59", "meta:47"}));
+}
+
 TEST_F(MidiPlayerTest, TimerPeriodRule)
 {
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     struct Case {
         std::optional<TKVTimerCaps> caps;
         std::uint32_t period;
@@ -371,6 +409,7 @@ TEST(MidiPlayerTimerTest, TimersAndPeriodsBalancedInEverySequence)
             timer.CanStart = canStart;
             TKVMidiFile song(nullptr);
             test::SetPulses(song, 480);
+            AddTrack(song, test::OnlyEndAt(1 << 24));
             {
                 TKVMidiPlayer player(nullptr, timer);
                 player.SetMidiFile(&song);
@@ -395,7 +434,7 @@ TEST(MidiPlayerTimerTest, TimersAndPeriodsBalancedInEverySequence)
 
 TEST_F(MidiPlayerTest, TicksAfterStopDoNothing)
 {
-    AddTrack(song, {});
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     int updates = 0;
     player.OnUpdateEvent = [&](TObject* sender, std::uint32_t) {
         EXPECT_EQ(sender, &player);
@@ -473,6 +512,7 @@ TEST(MidiPlayerOwnershipTest, OwnedPlayerEndsItsTimerWithTheOwner)
     TManualMidiTimer timer;
     TKVMidiFile song(nullptr);
     test::SetPulses(song, 480);
+    AddTrack(song, test::OnlyEndAt(1 << 24));
     {
         TComponent owner(nullptr);
         auto* player = new TKVMidiPlayer(&owner, timer); // freed by its owner

@@ -42,6 +42,15 @@ inline TMyMidiTrack& AddTrack(TKVMidiFile& song, std::vector<Timed> events)
     return added;
 }
 
+// The events of a track that holds only its end, at Tick: a song the player starts, quiet
+// until then.
+inline std::vector<Timed> OnlyEndAt(std::int32_t Tick)
+{
+    std::vector<Timed> events;
+    events.push_back({Tick, EndOfTrack()});
+    return events;
+}
+
 inline void SetPulses(TKVMidiFile& song, std::int32_t pulsesPerQuarter)
 {
     TKVMidiHeader header = song.MidiHeader();
