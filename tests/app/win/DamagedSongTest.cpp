@@ -1,8 +1,10 @@
 // Songs whose header promises more than the file holds, or whose time cannot be played, opened
 // in the main window: what can be read is opened, and the user is told once, with the file's
-// name, what was wrong; Play then says again that the song cannot be played.
+// name, what was wrong; Play then says again that the song cannot be played. Files that are no
+// song are refused, naming the file and the byte.
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/fMain.h"
+#include "base/Exceptions.h"
 #include "midi/kvMidiFileBuilder.h"
 #include "midi/kvMidiSongFaults.h"
 
@@ -51,6 +53,10 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
         {"smpte.mid", test::Header(0, 1, 0xE728) + NoteTrack, 1,
          {"cannot be played", "SMPTE frames (25 frames per second, 40 ticks per frame)"}, false},
         {"zero.mid", test::Header(0, 1, 0) + NoteTrack, 1, {"cannot be played", "pulses per quarter note are 0"}, false},
+        {"single.mid", test::Header(0, 2, 96) + NoteTrack + NoteTrack, 2,
+         {"single-track song (format 0), the file holds 2 tracks"}, true},
+        // Sound, but with nothing to play: Play says so and does not start.
+        {"silent.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", ""), 1, {}, false},
         {"sound.mid", test::Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}, true},
     };
     for (const TDamage& song : songs) {
@@ -76,6 +82,38 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
         EXPECT_EQ(main->MidiPlayer1->Status() == stPlaying, song.Playable);
         main->actStop->Execute();
         Pump();
+    }
+}
+
+// Files that cannot be read as songs are refused with a message naming the file and the byte
+// where it goes wrong; the song open stays as it was.
+TEST_F(DamagedSongs, SongsThatCannotBeReadAreRefusedNamingTheFileAndTheByte)
+{
+    const std::string good = Write("good.mid", test::Header(1, 1, 96) + NoteTrack);
+    main->OpenMidiFile(good);
+    Pump();
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Said;
+    } songs[] = {
+        {"notrack.mid", test::Header(1, 0, 96), "the file holds no track (at byte 14 of the file)."},
+        {"longtime.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("FF FF FF FF FF 7F 90 3C 40  60 80 3C 00  00 FF 2F 00")),
+         "track 1: a variable-length number is larger than 32 bits (at byte 22 of the file)."},
+    };
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.Name);
+        const std::string path = Write(song.Name, song.Bytes);
+        try {
+            main->OpenMidiFile(path);
+            ADD_FAILURE() << "opened";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find("Cannot read \"" + path + "\": "), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(song.Said), std::string::npos) << e.Message();
+        }
+        Pump();
+        EXPECT_EQ(main->MidiFile1->FileName(), good);
+        EXPECT_EQ(main->MidiFile1->TrackCount(), 1);
     }
 }
 
