@@ -86,4 +86,15 @@ std::string SysExMessage(const TKVMidiEvent& Event)
     return Event.Letter();
 }
 
+TKVChannels ChannelsOfTrack(const TMyMidiTrack& Track)
+{
+    TKVChannels channels{};
+    for (int channel = 0; channel < 16; ++channel) channels[static_cast<std::size_t>(channel)] = Track.GetChannels(channel);
+    for (int i = 0; i < Track.TrackEventCount(); ++i) {
+        const TKVMidiEvent& event = *Track.GetEvent(i);
+        if ((event.Event() & 0xF0) == 0x90 && event.Data2() != 0) channels[event.Event() & 0x0F] = true;
+    }
+    return channels;
+}
+
 } // namespace kv

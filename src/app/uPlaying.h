@@ -36,6 +36,10 @@ struct TKVSongStart {
 };
 TKVSongStart SongStart(const TKVMidiFile& Song);
 
+// The channels a track uses: those it sets a controller or program on, and those it plays notes
+// on (a drum track may hold nothing but notes).
+TKVChannels ChannelsOfTrack(const TMyMidiTrack& Track);
+
 // A song's system-exclusive event ($F0, or the escape $F7).
 inline bool IsSysExEvent(std::uint8_t Status) { return Status == 0xF0 || Status == 0xF7; }
 // The bytes of a system-exclusive event as they go to an output: $F0 and its data for a $F0

@@ -82,7 +82,31 @@ void TKVMidiPlayer::StartRecording()
     // While recording, the record track's TrackTime is its running time, not a play index.
     if (TMyMidiTrack* track = RecordTrack()) track->SetTrackTime(track->TrackLength());
     StartTimer();
-    Rewind();
+    const std::optional<std::uint32_t> start = std::exchange(FRecordClockStart, std::nullopt);
+    if (!start || FMidiFile == nullptr) {
+        Rewind();
+        return;
+    }
+    // The clock started ahead runs on: the take's time 0 is when it started.
+    FCurrentTime = 0.0;
+    FStartTime = *start;
+    FMidiEventTime = FTimer.GetTickCount() - FStartTime;
+    StartRecordClock();
+}
+
+void TKVMidiPlayer::StartRecordClockNow()
+{
+    if (FMidiFile == nullptr || FStatus == stRecording) return;
+    FRecordClockStart = FTimer.GetTickCount();
+    FRecordQueue.Start(*FRecordClockStart, TKVTempoMap::FromSong(*FMidiFile));
+}
+
+void TKVMidiPlayer::DropRecordClock()
+{
+    if (!FRecordClockStart) return;
+    FRecordClockStart.reset();
+    FRecordQueue.Stop(FTimer.GetTickCount());
+    FRecordQueue.Clear();
 }
 
 void TKVMidiPlayer::ContinueRecording()
@@ -127,7 +151,10 @@ void TKVMidiPlayer::ChangeStatus(TKVStatus Value)
 {
     // A pause keeps a recording going; anything else ends it, before the status handlers see
     // (and may save) the song.
-    if (Value != stRecording) StopRecordClock(Value != stPaused);
+    if (Value != stRecording) {
+        DropRecordClock(); // a clock started ahead of a recording that does not come
+        StopRecordClock(Value != stPaused);
+    }
     FStatus = Value;
     if (OnStatusChange) OnStatusChange(Value);
 }
@@ -304,7 +331,7 @@ void TKVMidiPlayer::PlayTick(std::uint32_t Ms)
         for (TKVMidiEvent* event = track->GetEvent(track->TrackTime()); event != nullptr && IsDue(*event);
              event = track->GetEvent(track->TrackTime())) {
             DoMidiEvent(t, *event);
-            if (track->Active() && OnMidiEvent) {
+            if (TrackPlays(t, *track, *event) && OnMidiEvent) {
                 NoteHandedOut(t, *event);
                 OnMidiEvent(event);
             }

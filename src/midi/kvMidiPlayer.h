@@ -10,7 +10,8 @@
 //
 // The player watches its song: when tracks are re-sorted while it plays (an edit in the roll, the
 // event list or the editor), it finds its place in each track again by time, so that no event is
-// skipped or played twice, and ends at once a note it started whose note-off no longer lies ahead.
+// skipped or played twice, and ends at once, at the pitch it sounds, a note it started that was
+// removed, moved or re-pitched, or whose note-off no longer lies ahead.
 #include "base/TComponent.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiEventTypes.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,10 +70,22 @@ public:
     // channel where the song holds it down at the position, so that what follows sounds as
     // written after the outputs were silenced. Run by every seek and continue.
     void SoundPedals();
-    // While playing: hands out a note-off for every note that an inactive track still sounds and
-    // a pedal release on each channel where only inactive tracks hold the pedal down: the player
-    // would never end them. The owner calls it after switching tracks off.
+    // While playing: hands out a note-off for every note that an inactive track, or a channel
+    // silenced in its track, still sounds, and a pedal release on each channel where only such
+    // tracks hold the pedal down: the player would never end them. The owner calls it after
+    // switching tracks or channels off.
     void EndInactiveTracks();
+    // A channel silenced in a track: the player hands out none of the track's messages on it,
+    // while the track goes on playing its other channels. Every channel plays again when the
+    // song's tracks are replaced.
+    void SetChannelSilenced(int Track, std::uint8_t Channel, bool Value);
+    bool ChannelSilenced(int Track, std::uint8_t Channel) const;
+
+    // Starts the recording clock now, before the recording itself starts (the song is still being
+    // made ready): what is played from now on is recorded at its time from now, and the next
+    // StartRecording takes this moment as the take's time 0. DropRecordClock stops it unused.
+    void StartRecordClockNow();
+    void DropRecordClock();
 
     TKVMidiFile* MidiFile() const { return FMidiFile; }
     void SetMidiFile(TKVMidiFile* Value);
@@ -128,20 +142,29 @@ private:
     void HandOut(std::unique_ptr<TKVMidiEvent> Event);
     // Keeping the place in an edited song.
     void SongEdited(const TKVSongEdit& Edit);
+    void EndFreedNotes(const TKVSongEdit& Edit);
     void KeepPlace();
     void NoteHandedOut(int TrackIndex, const TKVMidiEvent& Event);
     void EndNotesWithoutOff();
     struct TSoundingNote;
+    bool StillSounds(const TSoundingNote& Note) const;
+    // Whether the track's event goes out: the track is on and the event's channel not silenced in it.
+    bool TrackPlays(int TrackIndex, const TMyMidiTrack& Track, const TKVMidiEvent& Event) const;
+    bool ChannelPlays(int TrackIndex, const TMyMidiTrack& Track, std::uint8_t Channel) const;
     void HandOutNoteOff(const TSoundingNote& Note);
     void FollowPedal(int TrackIndex, const TKVMidiEvent& Event);
-    bool PedalHeldByActiveTrack(std::uint8_t Channel) const;
+    bool PedalHeldByPlayingTrack(std::uint8_t Channel) const;
     void HandOutController(int TrackIndex, std::uint8_t Channel, std::uint8_t Controller, std::uint8_t Value);
 
     // A note-on handed out whose note-off has not been.
     struct TSoundingNote {
         int Track;
         std::uint8_t Channel;
-        std::uint8_t Pitch;
+        std::uint8_t Pitch; // as handed out
+        // The note-on and the note-off it was paired with when it was handed out, for comparing
+        // only: the song may have freed them.
+        const TKVMidiEvent* On;
+        const TKVMidiEvent* Off;
     };
 
     TKVMidiTimer& FTimer;
@@ -164,6 +187,10 @@ private:
     std::vector<TSoundingNote> FSoundingNotes;
     // The song's sustain pedal value at the position, per track and channel.
     std::vector<std::array<std::uint8_t, 16>> FPedals;
+    // Per track: the channels silenced in it.
+    std::vector<std::array<bool, 16>> FSilencedChannels;
+    // The tick count at which the recording clock was started ahead of StartRecording.
+    std::optional<std::uint32_t> FRecordClockStart;
     TKVSongWatch FSongWatch;
 };
 

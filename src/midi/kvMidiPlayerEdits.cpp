@@ -25,12 +25,27 @@ void TKVMidiPlayer::SetMidiFile(TKVMidiFile* Value)
     FSongWatch.Reset();
     FMidiFile = Value;
     FSoundingNotes.clear();
+    FSilencedChannels.clear();
     if (Value != nullptr) FSongWatch = Value->Watchers().Watch([this](const TKVSongEdit& Edit) { SongEdited(Edit); });
 }
 
 void TKVMidiPlayer::SongEdited(const TKVSongEdit& Edit)
 {
+    if (Edit.Change == scEventsFreeing || Edit.Change == scTracksFreeing) EndFreedNotes(Edit);
+    if (Edit.Change == scTracksReplaced) FSilencedChannels.clear();
     if (Edit.Change == scEventsChanged || Edit.Change == scTracksReplaced) KeepPlace();
+}
+
+void TKVMidiPlayer::EndFreedNotes(const TKVSongEdit& Edit)
+{
+    // A note whose note-on is removed stops now: its note-off, removed with it or not, would end
+    // it only by chance. Paused or stopped, the outputs were silenced already.
+    for (std::size_t i = FSoundingNotes.size(); i-- > 0;) {
+        const TSoundingNote note = FSoundingNotes[i];
+        if (Edit.Change == scEventsFreeing && !Edit.Frees(note.On)) continue;
+        FSoundingNotes.erase(FSoundingNotes.begin() + static_cast<std::ptrdiff_t>(i));
+        if (FStatus == stPlaying) HandOutNoteOff(note);
+    }
 }
 
 void TKVMidiPlayer::KeepPlace()
@@ -52,30 +67,50 @@ void TKVMidiPlayer::NoteHandedOut(int TrackIndex, const TKVMidiEvent& Event)
 {
     const auto channel = static_cast<std::uint8_t>(Event.Event() & 0x0F);
     if (IsNoteOn(Event)) {
-        FSoundingNotes.push_back({TrackIndex, channel, Event.Data1()});
+        FSoundingNotes.push_back({TrackIndex, channel, Event.Data1(), &Event, Event.RelatedEvent()});
     } else if (IsNoteOff(Event)) {
-        const auto found = std::find_if(FSoundingNotes.begin(), FSoundingNotes.end(), [&](const TSoundingNote& n) {
+        const auto sameKey = [&](const TSoundingNote& n) {
             return n.Track == TrackIndex && n.Channel == channel && n.Pitch == Event.Data1();
-        });
+        };
+        // The note this note-off belongs to, else the first of its key: one note-off ends one note.
+        auto found = std::find_if(FSoundingNotes.begin(), FSoundingNotes.end(),
+                                  [&](const TSoundingNote& n) { return sameKey(n) && n.Off == &Event; });
+        if (found == FSoundingNotes.end()) found = std::find_if(FSoundingNotes.begin(), FSoundingNotes.end(), sameKey);
         if (found != FSoundingNotes.end()) FSoundingNotes.erase(found);
     }
 }
 
 void TKVMidiPlayer::EndNotesWithoutOff()
 {
-    // A note whose note-off was deleted, or moved before the place already played, would sound on.
+    // A note that was moved or re-pitched, or whose note-off was deleted or moved before the
+    // place already played, would sound on: it ends at the pitch it sounds.
     for (std::size_t i = FSoundingNotes.size(); i-- > 0;) {
         const TSoundingNote note = FSoundingNotes[i];
-        const TMyMidiTrack* track = FMidiFile->GetTrack(note.Track);
-        bool offAhead = false;
-        for (int e = track != nullptr ? track->TrackTime() : 0; track != nullptr && e < track->TrackEventCount() && !offAhead; ++e) {
-            const TKVMidiEvent& event = *track->GetEvent(e);
-            offAhead = IsNoteOff(event) && (event.Event() & 0x0F) == note.Channel && event.Data1() == note.Pitch;
-        }
-        if (offAhead) continue;
+        if (StillSounds(note)) continue;
         FSoundingNotes.erase(FSoundingNotes.begin() + static_cast<std::ptrdiff_t>(i));
         HandOutNoteOff(note);
     }
+}
+
+bool TKVMidiPlayer::StillSounds(const TSoundingNote& Note) const
+{
+    const TMyMidiTrack* track = FMidiFile->GetTrack(Note.Track);
+    if (track == nullptr) return false;
+    const auto isKey = [&](const TKVMidiEvent& Event) {
+        return (Event.Event() & 0x0F) == Note.Channel && Event.Data1() == Note.Pitch;
+    };
+    // Its note-on is still before the place, as it was played.
+    int on = 0;
+    while (on < track->TrackTime() && track->GetEvent(on) != Note.On) ++on;
+    if (on == track->TrackTime() || !IsNoteOn(*Note.On) || !isKey(*Note.On)) return false;
+    // Its own note-off lies ahead, unchanged; a note-on without one is ended by the next note-off
+    // of its key.
+    const TKVMidiEvent* off = Note.On->RelatedEvent();
+    for (int e = track->TrackTime(); e < track->TrackEventCount(); ++e) {
+        const TKVMidiEvent& event = *track->GetEvent(e);
+        if (off != nullptr ? &event == off : IsNoteOff(event) && isKey(event)) return IsNoteOff(event) && isKey(event);
+    }
+    return false;
 }
 
 void TKVMidiPlayer::HandOutNoteOff(const TSoundingNote& Note)
@@ -96,13 +131,41 @@ void TKVMidiPlayer::FollowPedal(int TrackIndex, const TKVMidiEvent& Event)
     FPedals[static_cast<std::size_t>(TrackIndex)][Event.Event() & 0x0F] = Event.Data2();
 }
 
-bool TKVMidiPlayer::PedalHeldByActiveTrack(std::uint8_t Channel) const
+bool TKVMidiPlayer::PedalHeldByPlayingTrack(std::uint8_t Channel) const
 {
     for (std::size_t t = 0; t < FPedals.size(); ++t) {
         const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
-        if (track != nullptr && track->Active() && FPedals[t][Channel] != 0) return true;
+        if (track != nullptr && ChannelPlays(static_cast<int>(t), *track, Channel) && FPedals[t][Channel] != 0) return true;
     }
     return false;
+}
+
+void TKVMidiPlayer::SetChannelSilenced(int Track, std::uint8_t Channel, bool Value)
+{
+    if (Track < 0 || Channel > 15) return;
+    if (static_cast<std::size_t>(Track) >= FSilencedChannels.size()) {
+        if (!Value) return;
+        FSilencedChannels.resize(static_cast<std::size_t>(Track) + 1);
+    }
+    FSilencedChannels[static_cast<std::size_t>(Track)][Channel] = Value;
+}
+
+bool TKVMidiPlayer::ChannelSilenced(int Track, std::uint8_t Channel) const
+{
+    return Track >= 0 && static_cast<std::size_t>(Track) < FSilencedChannels.size() && Channel <= 15 &&
+           FSilencedChannels[static_cast<std::size_t>(Track)][Channel];
+}
+
+bool TKVMidiPlayer::ChannelPlays(int TrackIndex, const TMyMidiTrack& Track, std::uint8_t Channel) const
+{
+    return Track.Active() && !ChannelSilenced(TrackIndex, Channel);
+}
+
+bool TKVMidiPlayer::TrackPlays(int TrackIndex, const TMyMidiTrack& Track, const TKVMidiEvent& Event) const
+{
+    // Meta and system messages belong to no channel.
+    const bool channelMessage = Event.Event() >= 0x80 && Event.Event() < 0xF0;
+    return channelMessage ? ChannelPlays(TrackIndex, Track, Event.Event() & 0x0F) : Track.Active();
 }
 
 void TKVMidiPlayer::HandOutController(int TrackIndex, std::uint8_t Channel, std::uint8_t Controller, std::uint8_t Value)
@@ -121,9 +184,9 @@ void TKVMidiPlayer::SoundPedals()
     if (FMidiFile == nullptr || FStatus != stPlaying) return;
     for (std::size_t t = 0; t < FPedals.size(); ++t) {
         const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
-        if (track == nullptr || !track->Active()) continue;
+        if (track == nullptr) continue;
         for (std::uint8_t channel = 0; channel < 16; ++channel)
-            if (FPedals[t][channel] != 0) HandOutController(static_cast<int>(t), channel, SustainController, FPedals[t][channel]);
+            if (FPedals[t][channel] != 0 && ChannelPlays(static_cast<int>(t), *track, channel)) HandOutController(static_cast<int>(t), channel, SustainController, FPedals[t][channel]);
     }
 }
 
@@ -133,7 +196,7 @@ void TKVMidiPlayer::EndInactiveTracks()
     for (std::size_t i = 0; i < FSoundingNotes.size();) {
         const TSoundingNote note = FSoundingNotes[i];
         const TMyMidiTrack* track = FMidiFile->GetTrack(note.Track);
-        if (track != nullptr && track->Active()) {
+        if (track != nullptr && ChannelPlays(note.Track, *track, note.Channel)) {
             ++i;
             continue;
         }
@@ -141,10 +204,10 @@ void TKVMidiPlayer::EndInactiveTracks()
         HandOutNoteOff(note);
     }
     for (std::uint8_t channel = 0; channel < 16; ++channel) {
-        if (PedalHeldByActiveTrack(channel)) continue;
+        if (PedalHeldByPlayingTrack(channel)) continue;
         for (std::size_t t = 0; t < FPedals.size(); ++t) {
             const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
-            if (track == nullptr || track->Active() || FPedals[t][channel] == 0) continue;
+            if (track == nullptr || ChannelPlays(static_cast<int>(t), *track, channel) || FPedals[t][channel] == 0) continue;
             HandOutController(static_cast<int>(t), channel, SustainController, 0);
             break;
         }

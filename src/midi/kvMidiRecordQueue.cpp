@@ -62,6 +62,13 @@ void TKVMidiRecordQueue::EndHeldNotes()
     }
 }
 
+void TKVMidiRecordQueue::Clear()
+{
+    std::lock_guard guard(FLock);
+    FPending.clear();
+    FHeld.fill(0);
+}
+
 std::vector<TKVMidiRecordQueue::Recorded> TKVMidiRecordQueue::Take()
 {
     std::vector<Recorded> taken;

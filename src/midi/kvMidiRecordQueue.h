@@ -37,6 +37,8 @@ public:
     // The messages kept so far, in the order of their ticks (messages on one tick in the order
     // they were put); the queue is left empty.
     std::vector<Recorded> Take();
+    // Forgets every message kept and every note held: nothing of them is recorded.
+    void Clear();
 
 private:
     void FollowNote(const TKVMidiEvent& Event);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kv {
 namespace {
 
@@ -83,6 +85,30 @@ TEST(PlayingRules, ASongStartsAtTheTempoAndMeterOfItsEventsAtTickZero)
         EXPECT_EQ(start.Speed, c.speed) << c.conductor << " | " << c.notes;
         EXPECT_EQ(start.Meter, c.meter) << c.conductor << " | " << c.notes;
     }
+}
+
+TEST(PlayingRules, ATrackUsesTheChannelsItSetsControllersOrProgramsOnOrStrikesNotesOn)
+{
+    // A drum track of notes alone on channel 10; a program on 3 and notes on 1; note-offs and a
+    // note-on of velocity 0 strike nothing; pitch bend marks nothing.
+    const std::string bytes = test::Header(1, 3, 96) +
+                              test::Chunk("MTrk", test::Hex("00 99 24 64 10 89 24 40 00 FF 2F 00")) +
+                              test::Chunk("MTrk", test::Hex("00 C2 05 00 90 3C 64 10 80 3C 40 00 FF 2F 00")) +
+                              test::Chunk("MTrk", test::Hex("00 84 3C 40 00 95 3C 00 00 E6 00 40 00 FF 2F 00"));
+    TMemoryStream stream;
+    test::Fill(stream, bytes);
+    TKVMidiFile song(nullptr);
+    song.ReadFile(stream);
+    const auto used = [&](int Track) {
+        std::vector<int> channels;
+        const TKVChannels marked = ChannelsOfTrack(*song.GetTrack(Track));
+        for (int c = 0; c < 16; ++c)
+            if (marked[static_cast<std::size_t>(c)]) channels.push_back(c);
+        return channels;
+    };
+    EXPECT_EQ(used(0), (std::vector<int>{9}));
+    EXPECT_EQ(used(1), (std::vector<int>{0, 2}));
+    EXPECT_EQ(used(2), (std::vector<int>{}));
 }
 
 TEST(PlayingRules, ASystemExclusiveEventGoesOutWithItsStatusAnEscapeWithoutIt)

@@ -87,6 +87,34 @@ TEST_F(MidiRecorderTest, NoteLandsOnTheSongTickItWasPlayedAt)
     EXPECT_EQ(track.GetEvent(3)->TimeLength(), 480);
 }
 
+// The clock started ahead of the recording, while the song is made ready: a message played then
+// lands at its time from the clock's start, which is the take's time 0. A clock dropped unused
+// records nothing, and ends no note held meanwhile.
+TEST_F(MidiRecorderTest, AClockStartedAheadRecordsFromItsStart)
+{
+    player.StartRecordClockNow();
+    timer.SetNow(timer.Now() + 300);
+    player.PutMidiShort(0x90, 60, 100);
+    timer.SetNow(timer.Now() + 200);
+    player.StartRecording();
+    timer.Run(500);
+    player.PutMidiShort(0x80, 60, 0);
+    player.Stop();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"288:288:144:60", "960:672:128:60"}));
+}
+
+TEST_F(MidiRecorderTest, AClockStartedAheadAndDroppedRecordsNothing)
+{
+    player.StartRecordClockNow();
+    player.PutMidiShort(0x90, 62, 100);
+    player.DropRecordClock();
+    player.PutMidiShort(0x90, 64, 100);
+    player.StartRecording();
+    timer.Run(100);
+    player.Stop();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{}));
+}
+
 TEST_F(MidiRecorderTest, TheSongsTempoMapsMillisecondsToTicks)
 {
     std::vector<test::Timed> changes;

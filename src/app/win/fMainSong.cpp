@@ -115,8 +115,9 @@ void TfrmMain::SetDefaultOptions()
     for (int i = 0; i < count; ++i) {
         TMyMidiTrack* track = MidiFile1->GetTrack(i);
         hands->AddTrack(track);
+        const TKVChannels channels = ChannelsOfTrack(*track);
         for (int channel = 0; channel < 16; ++channel)
-            if (track->GetChannels(channel)) frmOption->PianoChannels1->DoChannelBox(channel, true);
+            if (channels[static_cast<std::size_t>(channel)]) frmOption->PianoChannels1->DoChannelBox(channel, true);
     }
     for (int i = 0; i < count; ++i) {
         const TKVTrackHand current = hands->GetTrackHand(i);
@@ -249,7 +250,9 @@ void TfrmMain::CloseRecording()
     actRecord->SetTag(0); // the take is closed: reading it back below stops nothing more
     if (TMyMidiTrack* track = MidiFile1->GetTrack(MidiFile1->TrackCount() - 1)) track->PutEndEvent();
     MidiFile1->WriteFile();
-    OpenMidiFile(MidiFile1->FileName());
+    // The volumes set during the take are in it, and on the outputs: reading it back keeps them.
+    if (frmOption) frmOption->KeepChannelVolumes([this] { OpenMidiFile(MidiFile1->FileName()); });
+    else OpenMidiFile(MidiFile1->FileName());
 }
 
 void TfrmMain::actRecordExecute()
@@ -268,16 +271,25 @@ void TfrmMain::actRecordExecute()
         CheckRecordSettings(RecordSettings, *MidiFile1);
         ReleaseSongTracks();
         PrepareRecordSong(*MidiFile1, RecordSettings);
+        // What is played from OK on is in the take, at its time: the clock runs while the song is
+        // written and read back.
+        MidiPlayer1->StartRecordClockNow();
         MidiFile1->SetFileName(ProgramFolder() + RecordFileName);
         try {
             MidiFile1->WriteFile();
         } catch (...) {
             // Nothing is recorded, but the song holds the new tracks: the views show them.
+            MidiPlayer1->DropRecordClock();
             ShowSong();
             throw;
         }
-        OpenMidiFile(MidiFile1->FileName());
-        MidiPlayer1->StartRecording();
+        try {
+            OpenMidiFile(MidiFile1->FileName());
+            MidiPlayer1->StartRecording();
+        } catch (...) {
+            MidiPlayer1->DropRecordClock();
+            throw;
+        }
         MidiPlayer1->SetPatches(RecordSettings.Channel, MidiPlayer1->Patches());
         SetActionState(actRecord, 1, 1, "Pause");
         break;

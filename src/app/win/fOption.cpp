@@ -1,6 +1,7 @@
 #include "app/win/fOption.h"
 
 #include "app/uLanguage.h"
+#include "app/uPlaying.h"
 #include "app/win/fMain.h"
 #include "app/win/uLanguageWin.h"
 #include "app/win/uProgram.h"
@@ -125,10 +126,10 @@ void TfrmOption::CreateControls()
     PianoTracks1->SetName("PianoTracks1");
     PianoTracks1->SetParent(hands);
     PianoTracks1->OnTrackClick = [this](TObject*) {
-        // A track switched off gets no more note-offs from the player: what sounds stops now, on
-        // the channels its notes use too, which need not be checked. The pedals of the tracks
-        // still playing go down again where the song holds them.
-        FMain->SilenceEveryChannel();
+        // A track switched off gets no more note-offs from the player: the notes it sounds end
+        // now, and its pedal goes up where no track still playing holds it; the other tracks'
+        // notes sound on. A track switched on takes up its pedals.
+        FMain->MidiPlayer1->EndInactiveTracks();
         FMain->MidiPlayer1->SoundPedals();
     };
     PianoChannels1 = new TKVPianoChannels(this);
@@ -303,22 +304,53 @@ void TfrmOption::ShowChannelVolume(int Channel, int Value)
     FShowingSongVolume = false;
 }
 
+void TfrmOption::KeepChannelVolumes(const std::function<void()>& ReadBack)
+{
+    std::array<std::int32_t, ChannelCount> volumes{};
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        volumes[static_cast<std::size_t>(channel)] = ChannelPositionMax - PianoChannels1->Slider(channel).Position;
+    const bool showing = std::exchange(FShowingSongVolume, true);
+    try {
+        ReadBack();
+        for (int channel = 0; channel < ChannelCount; ++channel)
+            PianoChannels1->DoChannelEvent(channel, volumes[static_cast<std::size_t>(channel)]);
+    } catch (...) {
+        FShowingSongVolume = showing;
+        throw;
+    }
+    FShowingSongVolume = showing;
+}
+
 void TfrmOption::ChannelBoxClicked(int Channel, bool Checked)
 {
     // A channel switched off gets no more note-offs from the song: what it still sounds stops now.
     if (!Checked) FMain->SilenceChannel(static_cast<std::uint8_t>(Channel));
-    // Every track that uses the channel is switched with its box, in the panel and in the song.
+    // A track that uses the channel is switched with its box, in the panel and in the song, unless
+    // it plays on other channels still checked (a song of one track holds them all): then only
+    // this channel of it goes quiet, or plays again.
     TKVMidiFile* song = FMain->MidiFile1;
+    TKVMidiPlayer* player = FMain->MidiPlayer1;
     for (int i = 0; i < song->TrackCount(); ++i) {
         TMyMidiTrack* track = song->GetTrack(i);
-        if (!track || !track->GetChannels(Channel)) continue;
+        if (!track) continue;
+        const TKVChannels channels = ChannelsOfTrack(*track);
+        if (!channels[static_cast<std::size_t>(Channel)]) continue;
+        player->SetChannelSilenced(i, static_cast<std::uint8_t>(Channel), false);
+        bool playsElsewhere = false;
+        for (int other = 0; other < ChannelCount; ++other)
+            playsElsewhere = playsElsewhere || (other != Channel && channels[static_cast<std::size_t>(other)] &&
+                                                PianoChannels1->GetChannelActive(other));
+        if (!Checked && playsElsewhere && track->Active()) {
+            player->SetChannelSilenced(i, static_cast<std::uint8_t>(Channel), true);
+            continue;
+        }
         PianoTracks1->SetTrackActive(i, Checked);
         track->SetActive(Checked);
     }
-    // The tracks switched off may sound on other channels too (a song of one track holds them
-    // all): the player ends what it will no longer end. Tracks switched on take up their pedals.
-    if (Checked) FMain->MidiPlayer1->SoundPedals();
-    else FMain->MidiPlayer1->EndInactiveTracks();
+    // What the tracks and channels switched off still sound, the player will no longer end: it
+    // ends it now. Those switched on take up their pedals.
+    if (Checked) player->SoundPedals();
+    else player->EndInactiveTracks();
 }
 
 void TfrmOption::DeviceClicked(bool Input, int Index)

@@ -17,6 +17,7 @@
 #include "piano/win/kvPianoTracks.h"
 
 #include <array>
+#include <functional>
 
 namespace kv {
 
@@ -36,6 +37,9 @@ public:
     // The channel panel shows a volume the song set on the channel. The song's own message has
     // gone to the outputs already: the slider's move sends nothing more.
     void ShowChannelVolume(int Channel, int Value);
+    // Runs ReadBack, which reads the song again, and leaves every channel's volume as it was
+    // before, on the sliders and the outputs alike: a take read back changes no volume.
+    void KeepChannelVolumes(const std::function<void()>& ReadBack);
 
     TPageControl* PageControl1 = nullptr;
     TPageControl* PageControl2 = nullptr;

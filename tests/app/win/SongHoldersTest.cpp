@@ -2,6 +2,7 @@
 // shows it, the player plays it and the hands panel lists its tracks. Each window's next paint
 // and the player's next tick read only live events, a saved song reads back in order with its
 // times, every note sent is ended, and the hands panel shows the tracks that play as checked.
+#include "app/win/DeviceLogSound.h"
 #include "app/win/EventListTestSupport.h"
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/WindowPixels.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -272,6 +274,65 @@ TEST_F(SongHolders, EditsInTheRollWhileThePlayerWalksTheTrackSkipNothingAndLeave
     ExpectNothingLeftSounding();
     EXPECT_TRUE(errors.empty());
 }
+
+// An edit that takes sounding notes away from where they sound: removed, or moved to another
+// pitch. The key is struck again later in the track, so a note-off of it lies ahead all the same.
+class SoundingNoteEdited;
+struct TSoundingNoteEdit {
+    const char* Name;
+    std::function<void(SoundingNoteEdited&)> Edit;
+    std::vector<std::string> StillSounding;
+};
+
+class SoundingNoteEdited : public SongHolders, public ::testing::WithParamInterface<TSoundingNoteEdit> {
+public:
+    // The notes that sound now (FindNote finds the first of a pitch, not the 60 struck later).
+    TKVMidiEvent* Sounding60() { return FindNote(60); }
+    TKVMidiEvent* Sounding64() { return FindNote(64); }
+    void DeleteInTheList(const std::vector<TKVMidiEvent*>& Notes)
+    {
+        ShowEventList();
+        for (int r = 0; r < frmEvent->RowCount(); ++r)
+            frmEvent->ListView1->SetSelected(r, std::find(Notes.begin(), Notes.end(), frmEvent->GetMidiEvent(r)) != Notes.end());
+        test::Press(frmEvent->Button3);
+    }
+};
+
+TEST_P(SoundingNoteEdited, EndsItAtOnceAtThePitchItSounds)
+{
+    Open("sounding_edit.mid", {{0, 0x91, 60, 0, 1920}, {0, 0x91, 64, 0, 1920}, {0, 0x91, 60, 2880, 3360}}, 1);
+    roll->Show();
+    clock.Hold();
+    main->actPlay->Execute();
+    ASSERT_TRUE(PlayOn(100, 90));
+    ASSERT_TRUE(PumpUntil([&] { return NoteOnsSent(60) == 1 && NoteOnsSent(64) == 1; }));
+    ASSERT_EQ(test::SoundAfter(fake->Log()).Notes, (std::vector<std::string>{"91 3C", "91 40"}));
+    GetParam().Edit(*this);
+    if (HasFatalFailure()) return;
+    Pump();
+    EXPECT_EQ(test::SoundAfter(fake->Log()).Notes, GetParam().StillSounding);
+    // Played on, the song ends every note it strikes, and strikes none that was taken away.
+    clock.Release();
+    ASSERT_TRUE(PumpUntil([&] { return main->MidiPlayer1->Status() == stStop; }));
+    EXPECT_EQ(NoteOnsSent(60), 2);
+    ExpectNothingLeftSounding();
+    EXPECT_TRUE(errors.empty());
+}
+
+const TSoundingNoteEdit SoundingNoteEdits[] = {
+    {"DeletedInTheRoll", [](SoundingNoteEdited& T) { T.roll->PianoRoll1->DeleteNote(T.Sounding60()); }, {"91 40"}},
+    {"MovedTwoKeysUpInTheRoll", [](SoundingNoteEdited& T) {
+         TKVMidiEvent* note = T.Sounding60();
+         T.roll->PianoRoll1->MoveNote(note, mtPosition, 0, -2 * T.roll->PianoRoll1->NoteRectHeight());
+         ASSERT_EQ(note->Data1(), 62);
+         ASSERT_EQ(note->RelatedEvent()->Data1(), 62);
+     }, {"91 40"}},
+    {"DeletedInTheEventList", [](SoundingNoteEdited& T) { T.DeleteInTheList({T.Sounding60()}); }, {"91 40"}},
+    {"ChordDeletedInTheEventList", [](SoundingNoteEdited& T) { T.DeleteInTheList({T.Sounding60(), T.Sounding64()}); }, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SoundingNoteEdited, ::testing::ValuesIn(SoundingNoteEdits),
+                         [](const ::testing::TestParamInfo<TSoundingNoteEdit>& info) { return std::string(info.param.Name); });
 
 TEST_F(SongHolders, TheTracksOfEachSongOpenedShowCheckedWhileTheyPlay)
 {

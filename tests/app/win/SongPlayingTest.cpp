@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -610,6 +611,103 @@ TEST_F(Songs, ARecordingOfANewSongWritesRecordMidWithThePlayedNotesAtTheirTicks)
     EXPECT_LE(length, ticksBetween(beforeOn, afterOff) + 20);
     EXPECT_EQ(take.GetEvent(take.TrackEventCount() - 1)->Data1(), 0x2F);
     EXPECT_EQ(take.GetEvent(0)->Letter(), "Record Track");
+}
+
+// The take's notes, in its track's order: (status, key, tick).
+std::vector<std::tuple<int, int, int>> TakeNotes(const TMyMidiTrack& Take)
+{
+    std::vector<std::tuple<int, int, int>> notes;
+    for (int i = 0; i < Take.TrackEventCount(); ++i) {
+        const TKVMidiEvent& e = *Take.GetEvent(i);
+        if ((e.Event() & 0xE0) == 0x80) notes.emplace_back(e.Event(), e.Data1(), e.StartTime());
+    }
+    return notes;
+}
+
+// OK is pressed, then the take is written and read back before the recorder runs: a key struck
+// meanwhile is in the take, at its time after OK.
+TEST_F(Songs, AKeyStruckWhileTheTakeIsMadeReadyIsRecordedAtItsTime)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point ok, struck, recordingStarted;
+    AnswerRecordDialog([&](TfrmRecord& d) {
+        d.Button1Click();
+        ok = Clock::now();
+    });
+    const std::string record = ProgramFolder() + RecordFileName;
+    bool played = false;
+    const TKVSongWatch watch = main->MidiFile1->Watchers().Watch([&](const TKVSongEdit& Edit) {
+        if (played || Edit.Change != scTracksReplaced || main->MidiFile1->FileName() != record) return;
+        played = true;
+        struck = Clock::now();
+        fake->InjectShort(0, Packed(0x90, 60, 100));
+        fake->WaitIdle();
+    });
+    const auto shown = main->MidiPlayer1->OnStatusChange;
+    main->MidiPlayer1->OnStatusChange = [&](TKVStatus Status) {
+        if (Status == stRecording) recordingStarted = Clock::now();
+        shown(Status);
+    };
+    main->actRecord->Execute();
+    ASSERT_TRUE(played);
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+    const Clock::time_point afterStart = Clock::now();
+    PumpFor(100);
+    fake->InjectShort(0, Packed(0x80, 60, 64));
+    fake->WaitIdle();
+    PumpFor(20);
+    main->actStop->Execute();
+    main->MidiPlayer1->OnStatusChange = shown;
+    EXPECT_TRUE(errors.empty());
+
+    TKVMidiFile back(nullptr);
+    back.SetFileName(record);
+    back.ReadFile();
+    ASSERT_EQ(back.TrackCount(), 2);
+    const auto notes = TakeNotes(*back.GetTrack(1));
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(std::get<0>(notes[0]), 0x90);
+    EXPECT_EQ(std::get<1>(notes[0]), 60);
+    EXPECT_EQ(std::get<0>(notes[1]), 0x80);
+    // Recorded no later than the time from OK to its stroke: 0.96 ticks a millisecond at 120 beats
+    // per minute and 480 pulses per quarter note, and the tick count's steps allow 20 ticks more.
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    const int tick = std::get<2>(notes[0]);
+    EXPECT_LE(tick, 0.96 * ms(ok, afterStart) + 20);
+    std::printf("OK to the recorder's start: %.0f ms; key struck %.0f ms after OK, recorded at tick %d (%.0f ms)\n",
+                ms(ok, recordingStarted), ms(ok, struck), tick, tick / 0.96);
+}
+
+// A volume set during the take is recorded, and stays when the take is read back.
+TEST_F(Songs, EndingATakeKeepsTheVolumeSetDuringIt)
+{
+    AnswerRecordDialog([](TfrmRecord& d) {
+        d.seChannel->SetText("3");
+        d.Button1Click();
+    });
+    main->actRecord->Execute();
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+    options->PianoChannels1->SliderMoved(2, 127 - 90);
+    ASSERT_EQ(SentSince(0).back(), Packed(0xB2, 7, 90));
+    PumpFor(20);
+    const std::size_t mark = Mark();
+    main->actStop->Execute();
+    for (std::uint32_t m : SentSince(mark)) EXPECT_FALSE((m & 0xF0) == 0xB0 && ((m >> 8) & 0x7F) == 7) << std::hex << m;
+    EXPECT_EQ(options->PianoChannels1->Slider(2).Position, 127 - 90);
+    TKVMidiFile back(nullptr);
+    back.SetFileName(ProgramFolder() + RecordFileName);
+    back.ReadFile();
+    ASSERT_EQ(back.TrackCount(), 2);
+    std::vector<std::pair<int, int>> volumes;
+    for (int t = 0; t < back.TrackCount(); ++t)
+        for (int i = 0; i < back.GetTrack(t)->TrackEventCount(); ++i) {
+            const TKVMidiEvent& e = *back.GetTrack(t)->GetEvent(i);
+            if ((e.Event() & 0xF0) == 0xB0 && e.Data1() == 7) volumes.emplace_back(e.Event(), e.Data2());
+        }
+    EXPECT_EQ(volumes, (std::vector<std::pair<int, int>>{{0xB2, 90}}));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Songs, ATrackRecordedIntoASongLeavesItsFileAloneAndAPausedTakeIsKept)

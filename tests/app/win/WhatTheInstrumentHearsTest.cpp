@@ -42,6 +42,16 @@ public:
         const auto sent = fake->ShortsSent(0);
         return {sent.begin() + static_cast<std::ptrdiff_t>(std::min(Mark, sent.size())), sent.end()};
     }
+    // Toggles the song's track Index in the hands panel, under whichever hand it is listed.
+    void ToggleTrack(int Index)
+    {
+        TMyMidiTrack* track = main->MidiFile1->GetTrack(Index);
+        for (TKVTrackHand hand : {thLeft, thRight}) {
+            const auto& items = options->PianoTracks1->Items(hand);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (items[i].Track == track) options->PianoTracks1->ToggleItem(hand, static_cast<int>(i));
+        }
+    }
     // The position of the first log line that starts with Prefix, the log's size when none does.
     std::size_t LogIndex(const std::string& Prefix) const
     {
@@ -90,6 +100,14 @@ const TSilencing Silencings[] = {
          ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
          ASSERT_EQ(T.main->MidiPlayer1->Status(), stPlaying);
      }, {}, {}},
+    // The track on channel 3 plays on: its note sounds still.
+    {"TrackSwitchedOffInTheHandsPanelBesideAnother", [](Heard& T) {
+         T.OpenSong({PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
+         T.PlayUntilSounding();
+         ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x93, 0x30, 0x50)) > 0; }, 30000));
+         T.ToggleTrack(0);
+         ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
+     }, {"93 30"}, {}},
     // The seek lands where the song still holds the pedal but strikes no key: the notes held
     // before it end, and the pedal is down again for what follows.
     {"SeekWhilePlaying", [](Heard& T) {
@@ -99,22 +117,42 @@ const TSilencing Silencings[] = {
          ASSERT_GT(T.main->MidiPlayer1->CurrentTime(), 40000);
          ASSERT_EQ(T.main->MidiPlayer1->Status(), stPlaying);
      }, {}, {1}},
-    // One track holds every channel: clearing the box of channel 2 switches it off, and its
-    // notes and pedal on channel 1 end with it.
+    // One track holds every channel: clearing the box of channel 1 ends its notes and pedal
+    // there; the track stays on, and its note on channel 3 plays on.
     {"ChannelBoxClearedInASongOfOneTrack", [](Heard& T) {
-         T.OpenSong({"00 C2 00 " + PedalledNotes + EndOfTrack}, 0);
+         T.OpenSong({"00 C2 00 00 B1 40 7F 83 60 91 4C 5E 00 91 4F 51 00 93 30 50 85 EE 00 81 4C 40 00 81 4F 40 00 83 30 40 " + EndOfTrack}, 0);
          T.PlayUntilSounding();
-         T.options->PianoChannels1->BoxClicked(2);
-         ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
-     }, {}, {}},
+         ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x93, 0x30, 0x50)) > 0; }, 30000));
+         T.options->PianoChannels1->BoxClicked(1);
+         ASSERT_FALSE(T.options->PianoChannels1->GetChannelActive(1));
+         ASSERT_TRUE(T.main->MidiFile1->GetTrack(0)->Active());
+     }, {"93 30"}, {}},
+    // A drum track holds notes alone: its channel's box is checked, and clearing it silences them.
+    {"ChannelBoxClearedForADrumTrackOfNotesAlone", [](Heard& T) {
+         T.OpenSong({PedalledNotes + EndOfTrack, "83 60 99 24 64 85 EE 00 89 24 40 " + EndOfTrack});
+         ASSERT_TRUE(T.options->PianoChannels1->GetChannelActive(9));
+         T.PlayUntilSounding();
+         ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x99, 0x24, 0x64)) > 0; }, 30000));
+         T.options->PianoChannels1->BoxClicked(9);
+         ASSERT_FALSE(T.main->MidiFile1->GetTrack(1)->Active());
+     }, {"91 4C", "91 4F"}, {1}},
     // The other track, on channel 3, plays on.
     {"ChannelBoxClearedInASongOfTwoTracks", [](Heard& T) {
          T.OpenSong({"00 C2 00 " + PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
          T.PlayUntilSounding();
          ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x93, 0x30, 0x50)) > 0; }, 30000));
-         T.options->PianoChannels1->BoxClicked(2);
+         T.options->PianoChannels1->BoxClicked(1);
          ASSERT_TRUE(T.main->MidiFile1->GetTrack(1)->Active());
      }, {"93 30"}, {}},
+    // A channel a track only sets a program on goes quiet alone: the track's notes on channel 1
+    // sound on, with their pedal.
+    {"ProgramChannelBoxCleared", [](Heard& T) {
+         T.OpenSong({"00 C2 00 " + PedalledNotes + EndOfTrack, "83 60 93 30 50 85 EE 00 83 30 40 " + EndOfTrack});
+         T.PlayUntilSounding();
+         ASSERT_TRUE(T.PumpUntil([&T] { return T.CountSent(PackedShort(0x93, 0x30, 0x50)) > 0; }, 30000));
+         T.options->PianoChannels1->BoxClicked(2);
+         ASSERT_TRUE(T.main->MidiFile1->GetTrack(0)->Active());
+     }, {"91 4C", "91 4F", "93 30"}, {1}},
     // A track whose channel's box was cleared is switched on again in the hands panel: it plays,
     // and takes up its pedal, on a channel that is not checked. Stop ends it there too.
     {"StopAfterATrackOfAnUncheckedChannelIsSwitchedOnAgain", [](Heard& T) {
@@ -123,11 +161,7 @@ const TSilencing Silencings[] = {
          T.options->PianoChannels1->BoxClicked(1);
          ASSERT_FALSE(T.main->MidiFile1->GetTrack(0)->Active());
          TMyMidiTrack* first = T.main->MidiFile1->GetTrack(0);
-         for (TKVTrackHand hand : {thLeft, thRight}) {
-             const auto& items = T.options->PianoTracks1->Items(hand);
-             for (std::size_t i = 0; i < items.size(); ++i)
-                 if (items[i].Track == first) T.options->PianoTracks1->ToggleItem(hand, static_cast<int>(i));
-         }
+         T.ToggleTrack(0);
          ASSERT_TRUE(first->Active());
          ASSERT_FALSE(T.options->PianoChannels1->GetChannelActive(1));
          ASSERT_EQ(SoundAfter(T.fake->Log()).PedalsDown, (std::vector<int>{1}));
@@ -137,6 +171,29 @@ const TSilencing Silencings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Silencing, ::testing::ValuesIn(Silencings),
                          [](const ::testing::TestParamInfo<TSilencing>& info) { return std::string(info.param.Name); });
+
+TEST_F(Heard, AChannelClearedInASongOfOneTrackStaysQuietWhileItsOtherChannelsPlayOn)
+{
+    // Channels 1 and 3 strike a note each on the second beat and again on the third.
+    OpenSong({"83 60 91 4C 5E 00 93 30 50 83 60 91 4F 51 00 93 32 52 83 60 81 4C 40 00 81 4F 40 00 83 30 40 00 83 32 40 " + EndOfTrack}, 0);
+    clock.Hold();
+    main->actPlay->Execute();
+    ASSERT_TRUE(PlayOn(600, 576));
+    ASSERT_EQ(SoundAfter(fake->Log()).Notes, (std::vector<std::string>{"91 4C", "93 30"}));
+    options->PianoChannels1->BoxClicked(1);
+    EXPECT_EQ(SoundAfter(fake->Log()).Notes, (std::vector<std::string>{"93 30"}));
+    clock.Release();
+    ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
+    EXPECT_EQ(CountSent(PackedShort(0x93, 0x32, 0x52)), 1);
+    EXPECT_EQ(CountSent(PackedShort(0x91, 0x4F, 0x51)), 0);
+    // Checked again, the channel plays with the others.
+    options->PianoChannels1->BoxClicked(1);
+    ASSERT_TRUE(main->MidiFile1->GetTrack(0)->Active());
+    main->actPlay->Execute();
+    ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
+    EXPECT_EQ(CountSent(PackedShort(0x91, 0x4F, 0x51)), 1);
+    EXPECT_TRUE(errors.empty());
+}
 
 TEST_F(Heard, ResumingPressesThePedalAgainWhereTheSongHoldsIt)
 {
