@@ -344,6 +344,11 @@ void TfrmOption::ChannelBoxClicked(int Channel, bool Checked)
             player->SetChannelSilenced(i, static_cast<std::uint8_t>(Channel), true);
             continue;
         }
+        // A track switched on by this box stays quiet on its other channels whose boxes are clear.
+        if (Checked && !track->Active())
+            for (int other = 0; other < ChannelCount; ++other)
+                if (other != Channel && channels[static_cast<std::size_t>(other)] && !PianoChannels1->GetChannelActive(other))
+                    player->SetChannelSilenced(i, static_cast<std::uint8_t>(other), true);
         PianoTracks1->SetTrackActive(i, Checked);
         track->SetActive(Checked);
     }

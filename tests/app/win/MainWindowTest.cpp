@@ -154,14 +154,22 @@ TEST_F(MainWindow, AChannelBoxSwitchesTheTracksThatUseTheChannel)
         for (int i = 0; i < main->MidiFile1->TrackCount(); ++i) a.push_back(main->MidiFile1->GetTrack(i)->Active());
         return a;
     };
+    const TKVMidiPlayer& player = *main->MidiPlayer1;
     options->PianoChannels1->DoChannelBox(9, true);
     EXPECT_EQ(active(), (std::vector<bool>{true, true, true, true}));
+    // Track 2 plays on channel 0 still: only its channel 9 goes quiet.
     options->PianoChannels1->DoChannelBox(9, false);
-    EXPECT_EQ(active(), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(active(), (std::vector<bool>{true, false, true, true}));
+    EXPECT_TRUE(player.ChannelSilenced(2, 9));
     options->PianoChannels1->DoChannelBox(0, false);
     EXPECT_EQ(active(), (std::vector<bool>{false, false, false, true}));
+    // Switched on again by channel 9, track 2 stays quiet on channel 0, whose box is clear.
     options->PianoChannels1->DoChannelBox(9, true);
     EXPECT_EQ(active(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_FALSE(player.ChannelSilenced(2, 9));
+    EXPECT_TRUE(player.ChannelSilenced(2, 0));
+    options->PianoChannels1->DoChannelBox(0, true);
+    EXPECT_FALSE(player.ChannelSilenced(2, 0));
     // A note lights in the colour of its track's hand; a track beyond the song's is the left one's.
     options->PianoTracks1->SetTrackHand(1, thRight);
     options->lblColorR->SetColor(0x0000FF);
