@@ -557,6 +557,21 @@ TEST_F(MidiPlayerTest, AnEditWhilePlayingNeitherSkipsNorRepeatsEventsNorLeavesAN
         {"the sounding note's end is moved before the position: it ends at once",
          [&](TMyMidiTrack& t) { noteOn(t, 62)->RelatedEvent()->SetStartTime(500); },
          {"0:128:62", "1440:144:63", "1920:128:63", "meta:47"}},
+        // A note-off of its key lies ahead all the same: that of the note struck later.
+        {"the sounding note is deleted and its key struck later: it ends at once",
+         [&](TMyMidiTrack& t) {
+             t.DelEvent(noteOn(t, 62), true);
+             t.AddEvent(NoteOn(62, 1600), NoteOff(62, 1700));
+         },
+         {"0:128:62", "1440:144:63", "1600:144:62", "1700:128:62", "1920:128:63", "meta:47"}},
+        {"the sounding note is moved two keys up, its key struck later: it ends at once at the pitch it sounds",
+         [&](TMyMidiTrack& t) {
+             TKVMidiEvent* on = noteOn(t, 62);
+             t.AddEvent(NoteOn(62, 1600), NoteOff(62, 1700));
+             on->SetData1(64);
+             on->RelatedEvent()->SetData1(64);
+         },
+         {"0:128:62", "1440:128:64", "1440:144:63", "1600:144:62", "1700:128:62", "1920:128:63", "meta:47"}},
         {"a played note is moved after the position: it sounds again there",
          [&](TMyMidiTrack& t) {
              TKVMidiEvent* on = noteOn(t, 60);
@@ -658,6 +673,32 @@ TEST_F(MidiPlayerPedalTest, ContinuingAndSeekingPressThePedalWhereTheSongHoldsIt
         EXPECT_EQ(sent, c.Expected) << c.Name;
         player.Stop();
     }
+}
+
+// A channel silenced in a track: its notes and pedal there end, and nothing more of it is handed
+// out, while the track's other channels and the other tracks play on.
+TEST_F(MidiPlayerPedalTest, AChannelSilencedInATrackEndsWhatItSoundsThereAndPlaysNoMore)
+{
+    player.Play();
+    timer.Run(500); // tick 480: the pedal of track 0 is down on channel 0; note 50 of track 1 sounds
+    player.SetChannelSilenced(0, 0, true);
+    player.SetChannelSilenced(1, 0, true); // track 1 plays on channel 1: nothing of it ends
+    sent.clear();
+    player.EndInactiveTracks();
+    EXPECT_EQ(sent, (std::vector<std::string>{"0:176:64:0"}));
+    sent.clear();
+    player.SetCurrentTime(2900);
+    timer.Run(200); // past the pedal at 3000 and note 62 at 3010
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(player.ChannelSilenced(0, 0));
+    EXPECT_FALSE(player.ChannelSilenced(0, 1));
+    // Played again, the channel takes up its pedal where the song holds it.
+    player.SetChannelSilenced(0, 0, false);
+    player.SoundPedals();
+    EXPECT_EQ(sent, (std::vector<std::string>{"0:176:64:100"}));
+    // A song read anew plays on every channel.
+    song.Watchers().TracksReplaced(nullptr);
+    EXPECT_FALSE(player.ChannelSilenced(1, 0));
 }
 
 TEST_F(MidiPlayerPedalTest, TracksSwitchedOffEndTheirNotesAndPedalsOnly)
