@@ -108,7 +108,9 @@ bool TKVMidiPlayer::StillSounds(const TSoundingNote& Note) const
     const TKVMidiEvent* off = Note.On->RelatedEvent();
     for (int e = track->TrackTime(); e < track->TrackEventCount(); ++e) {
         const TKVMidiEvent& event = *track->GetEvent(e);
-        if (off != nullptr ? &event == off : IsNoteOff(event) && isKey(event)) return IsNoteOff(event) && isKey(event);
+        const bool endsIt = IsNoteOff(event) && isKey(event);
+        if (&event == off) return endsIt;
+        if (off == nullptr && endsIt) return true;
     }
     return false;
 }
@@ -186,7 +188,8 @@ void TKVMidiPlayer::SoundPedals()
         const TMyMidiTrack* track = FMidiFile->GetTrack(static_cast<int>(t));
         if (track == nullptr) continue;
         for (std::uint8_t channel = 0; channel < 16; ++channel)
-            if (FPedals[t][channel] != 0 && ChannelPlays(static_cast<int>(t), *track, channel)) HandOutController(static_cast<int>(t), channel, SustainController, FPedals[t][channel]);
+            if (FPedals[t][channel] != 0 && ChannelPlays(static_cast<int>(t), *track, channel))
+                HandOutController(static_cast<int>(t), channel, SustainController, FPedals[t][channel]);
     }
 }
 
