@@ -52,8 +52,8 @@ BusyNote::~BusyNote()
 void BusyNote::pumpMessages() const
 {
     MSG message;
-    while (window_ && PeekMessageA(&message, window_, 0, 0, PM_REMOVE)) {
+    while (window_ && PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }

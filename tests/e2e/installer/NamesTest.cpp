@@ -253,11 +253,26 @@ std::vector<StandinStart> waitForStarts(const StandinLog& log, std::size_t count
     return starts;
 }
 
+// Types text over what an edit of the installer holds, as a keyboard or an input method does: the
+// characters reach the installer's own message loop one UTF-16 unit at a time. Returns once the
+// edit holds as many units as were typed.
+void typeInto(HWND edit, const std::wstring& text)
+{
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (const wchar_t unit : text)
+        PostMessageW(edit, WM_CHAR, unit, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    DWORD_PTR length = 0;
+    while (std::chrono::steady_clock::now() < deadline
+           && (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) || length != text.size()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 } // namespace
 
 TEST_F(Names, ATypedDestinationIsWhereEverythingLandsAndTheFinishLaunchesStartFromIt)
 {
-    const fs::path typed = folder_ / L"Getippt \u00E9 \u266A \u97F3 \U0001F600" / L"Korvanel";
+    const fs::path typed = folder_ / L"Getippt \u00E9 \u0416 \u266A \u97F3 \U0001F600" / L"Korvanel";
     nlohmann::json d = description();
     d["toc"]["settings"]["programToStart"] = "<InstallDir>\\" + utf8(std::wstring(kProgram));
     d["toc"]["settings"]["readmeToOpen"] = "<InstallDir>\\" + utf8(std::wstring(kReadme));
@@ -278,7 +293,7 @@ TEST_F(Names, ATypedDestinationIsWhereEverythingLandsAndTheFinishLaunchesStartFr
         if (seen.caption == L"Setup finished")
             SendMessageW(GetDlgItem(seen.window, kReadmeBox), BM_SETCHECK, BST_CHECKED, 0);
         else if (seen.caption == L"Text 72") {
-            SendMessageW(GetDlgItem(seen.window, kFolderEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            typeInto(GetDlgItem(seen.window, kFolderEdit), typed.wstring());
             saveScreenshot(L"destination-typed");
         }
         return kNext;

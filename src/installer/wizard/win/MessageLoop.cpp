@@ -13,7 +13,7 @@ bool handledByPageDialog(MSG& message)
     const HWND pageWindow = page->window;
     if (message.hwnd != pageWindow && !IsChild(pageWindow, message.hwnd))
         return false;
-    return IsDialogMessageA(pageWindow, &message) != FALSE;
+    return IsDialogMessageW(pageWindow, &message) != FALSE;
 }
 
 void dispatch(MSG& message)
@@ -21,7 +21,7 @@ void dispatch(MSG& message)
     if (handledByPageDialog(message))
         return;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 } // namespace
@@ -30,9 +30,9 @@ WPARAM messageLoop()
 {
     for (;;) {
         MSG message{};
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
             WaitMessage();
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0)
             return message.wParam;
         // -1 is a bad call, not a message; go on waiting.
@@ -45,7 +45,7 @@ WPARAM messageLoop()
 int pumpOneMessage()
 {
     MSG message{};
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         return kNoMessagePending;
     if (message.message == WM_QUIT) {
         // Left for the message loop: taken here, it would never end the installer.
