@@ -2,6 +2,8 @@
 // a system library. The installer loads the system's own: a library planted beside it never runs.
 #include "InstallerProcess.h"
 #include "TestFolder.h"
+#include "ThreePageWizard.h"
+#include "WizardDriver.h"
 
 #include "PackageBuilder.h"
 #include "installer/system/win/BesideTestProgram.h"
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,29 +40,57 @@ protected:
     PlantedLibrary() : InstallerTestFolder("dravell_planted_") { setupName_ = L"planted_library_setup.exe"; }
 
     // A copy of the stand-in under name beside the setup; the marker it leaves once loaded.
-    fs::path plant(const char* name) const
+    fs::path plant(const std::wstring& name) const
     {
         const fs::path planted = folder_ / name;
         fs::copy_file(besideTestProgram("planted_library.dll"), planted);
         return fs::path(planted.wstring() + L".loaded");
     }
+
+    // Plants every library of kPlanted, each taken as Windows takes it; their markers.
+    std::vector<fs::path> plantAll()
+    {
+        std::vector<fs::path> markers;
+        for (const wchar_t* name : kPlanted) {
+            markers.push_back(plant(std::wstring(name) + L".dll"));
+            loadAsWindowsDoes(setupName_, name);
+        }
+        return markers;
+    }
+
+    // The planted libraries that were loaded, by file name.
+    static std::string loaded(const std::vector<fs::path>& markers)
+    {
+        std::string names;
+        for (const fs::path& marker : markers)
+            if (fs::exists(marker))
+                names += marker.stem().string() + " ";
+        return names;
+    }
+
+    // A package whose entry names the user: the user's name is asked for.
+    nlohmann::json description() const
+    {
+        nlohmann::json d;
+        d["toc"]["settings"]["installDir"] = (folder_ / "dest").string();
+        d["toc"]["iniEntries"] = {{{"file", "<InstallDir>\\owner.ini"}, {"section", "Owner"}, {"line", "Name=<UserName>"}}};
+        d["files"] = nlohmann::json::array();
+        return d;
+    }
+
+    // Libraries of the system that the installer, or a library of the system it uses, loads by
+    // name: the user's name (security), versions of files (version), the wizard's windows and
+    // controls (themes, input methods, desktop composition), sound (multimedia), pictures.
+    static constexpr const wchar_t* kPlanted[] = {L"version", L"winmm", L"secur32", L"uxtheme", L"msimg32",
+                                                 L"dwmapi", L"riched20", L"imm32", L"wintrust", L"msacm32"};
 };
 
 } // namespace
 
-// The user's name, which a package's entry names, is read through the security library
-// (Secur32.dll) on demand: a library of that name beside the setup must not be what answers.
 TEST_F(PlantedLibrary, BesideTheSetupIsNeverLoadedInPlaceOfTheSystemsOwn)
 {
-    const fs::path destination = folder_ / "dest";
-    nlohmann::json description;
-    description["toc"]["settings"]["installDir"] = destination.string();
-    description["toc"]["iniEntries"] = {
-        {{"file", "<InstallDir>\\owner.ini"}, {"section", "Owner"}, {"line", "Name=<UserName>"}}};
-    description["files"] = nlohmann::json::array();
-    const std::wstring setup = writeSetup(description);
-    const fs::path marker = plant("Secur32.dll");
-    loadAsWindowsDoes(setupName_, L"secur32");
+    const std::wstring setup = writeSetup(description());
+    const std::vector<fs::path> markers = plantAll();
 
     const InstallerRun result = runInstallerProcess(setup, L"/SILENT", tempFolder());
 
@@ -67,6 +98,25 @@ TEST_F(PlantedLibrary, BesideTheSetupIsNeverLoadedInPlaceOfTheSystemsOwn)
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_TRUE(result.boxTexts.empty());
     // The entry was written, so the user's name was asked for.
-    EXPECT_TRUE(fs::exists(destination / "owner.ini"));
-    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(fs::exists(folder_ / "dest" / "owner.ini"));
+    EXPECT_EQ(loaded(markers), "");
+}
+
+// The wizard shows windows, controls and a license text: more of the system's libraries come in,
+// and with them the libraries they load.
+TEST_F(PlantedLibrary, BesideTheSetupIsNeverLoadedInPlaceOfTheSystemsOwnThroughTheWizard)
+{
+    nlohmann::json d = description();
+    three_page_wizard::addTo(d);
+    const std::wstring setup = writeSetup(d);
+    const std::vector<fs::path> markers = plantAll();
+
+    const WizardWalk walk = walkWizard(setup, L"", tempFolder(), [](const PageSeen&, std::size_t) {
+        return three_page_wizard::kNext;
+    }, [](const BoxSeen&) { return IDOK; });
+
+    ASSERT_TRUE(walk.finished);
+    EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
+    EXPECT_TRUE(fs::exists(folder_ / "dest" / "owner.ini"));
+    EXPECT_EQ(loaded(markers), "");
 }
