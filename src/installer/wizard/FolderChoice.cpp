@@ -22,7 +22,7 @@ ByteString browsedDestination(const ByteString& folder, const ByteString& safePr
         path.appendChar('\\');
     if (appendProductId)
         path.append(safeProductId);
-    return cutToBuffer(path);
+    return path;
 }
 
 ByteString groupFromListLine(const ByteString& line, const ByteString& safeProductId, bool appendProductId)

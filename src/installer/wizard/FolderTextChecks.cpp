@@ -30,7 +30,7 @@ DestinationCheck checkDestination(const ByteString& path, std::uint64_t bytesReq
         check.problem = kEmptyDestination;
         return check;
     }
-    if (withoutTrailingSeparators(path).length() > kDestinationEditLimit) {
+    if (utf16Length(withoutTrailingSeparators(path)) > kDestinationEditLimit) {
         check.problem = kDestinationTooLong;
         return check;
     }
@@ -76,6 +76,20 @@ DestinationCheck checkDestination(const ByteString& path, std::uint64_t bytesReq
             check.problem = kTooLittleSpace;
     }
     return check;
+}
+
+std::size_t utf16Length(const ByteString& text)
+{
+    std::size_t units = 0;
+    for (std::uint32_t i = 0; i < text.length(); ++i) {
+        const std::uint8_t c = text.at(i);
+        // Continuation bytes belong to the character before; a four-byte character is a pair.
+        if ((c & 0xC0) != 0x80)
+            ++units;
+        if (c >= 0xF0)
+            ++units;
+    }
+    return units;
 }
 
 std::size_t groupProblem(const ByteString& group)

@@ -16,11 +16,18 @@ struct DriveQueries {
     std::function<std::uint64_t(const ByteString& root)> freeBytes;
 };
 
-// The refusal of a destination that does not fit the folder buffer with its final backslash
-// (longer than kDestinationEditLimit): no language text has it, the page says it in words.
+// The refusal of a destination longer than kDestinationEditLimit characters without its final
+// backslashes, typed or browsed: a path of the system holds no more with its backslash. Characters
+// are counted as the system counts a path's length, in UTF-16 units (one outside the basic plane
+// counts twice), whatever their bytes in UTF-8.
 constexpr std::size_t kDestinationTooLong = static_cast<std::size_t>(-1);
+// The refusal's language text; a package whose language sets leave it empty gets the English one.
+constexpr std::size_t kDestinationTooLongTextIndex = 181;
 constexpr const char* kDestinationTooLongText =
     "The destination folder is too long: a folder of at most 258 characters can be used. Please choose a shorter one.";
+
+// The length of a UTF-8 text in UTF-16 units.
+std::size_t utf16Length(const ByteString& text);
 
 struct DestinationCheck {
     // The language text of the refusal; 0 when the destination may be used.

@@ -619,14 +619,17 @@ TEST_F(KorvanelPackage, TheWizardInstallsAndItsFinishPageStartsKorvanel)
 }
 
 // The language page offers the package's German set too; chosen there, every later page speaks
-// German (screenshots "korvanel-de-<n>" when DRAVELL_WIZARD_SHOTS names a folder).
+// German (screenshots "korvanel-de-<n>" when DRAVELL_WIZARD_SHOTS names a folder), and so does the
+// destination page's refusal of a folder too long to be one.
 TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
 {
     constexpr int kNext = 1;
     constexpr int kCancel = 2;
     constexpr int kBack = 3;
     constexpr int kLanguageList = 10;
+    constexpr int kFolderEdit = 10;
     LRESULT languagesOffered = 0;
+    std::wstring offeredFolder;
     const WizardWalk walk = walkWizard(
         writeSetup().wstring(), L"", (folder_ / "temp").wstring(),
         [&](const PageSeen& page, std::size_t visit) {
@@ -636,28 +639,39 @@ TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
                 languagesOffered = SendMessageW(list, LB_GETCOUNT, 0, 0);
                 SendMessageW(list, LB_SETCURSEL, 1, 0);
             }
+            if (page.caption == L"Zielordner") {
+                // First a folder of 259 characters, then the one the page offered.
+                const bool first = offeredFolder.empty();
+                if (first)
+                    offeredFolder = page.item(kFolderEdit);
+                const std::wstring folder = first ? L"C:\\" + std::wstring(256, L'x') : offeredFolder;
+                SetWindowTextW(GetDlgItem(page.window, kFolderEdit), folder.c_str());
+            }
             return page.caption == L"Installation" ? 0 : kNext;
         },
         [](const BoxSeen&) { return IDOK; });
     ASSERT_TRUE(walk.finished) << describeWalk(walk);
     EXPECT_EQ(walk.exitCode, 1u);
-    EXPECT_TRUE(walk.boxes.empty()) << describeWalk(walk);
+    ASSERT_EQ(walk.boxes.size(), 1u) << describeWalk(walk);
+    EXPECT_EQ(walk.boxes[0].text,
+              L"Der Zielordner ist zu lang: Ein Ordner darf h\u00F6chstens 258 Zeichen lang sein. Bitte w\u00E4hlen Sie "
+              L"einen k\u00FCrzeren.");
     EXPECT_EQ(languagesOffered, 2);
     std::vector<std::wstring> captions;
     for (const auto& page : walk.pages)
         captions.push_back(page.caption);
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"Korvanel Setup", L"Willkommen", L"Lizenzvereinbarung", L"Liesmich",
-                                                   L"Zielordner", L"Programmgruppe", L"Bereit zur Installation",
-                                                   L"Installation", L"Setup abgeschlossen"}));
-    ASSERT_GE(walk.pages.size(), 9u);
+                                                   L"Zielordner", L"Zielordner", L"Programmgruppe",
+                                                   L"Bereit zur Installation", L"Installation", L"Setup abgeschlossen"}));
+    ASSERT_GE(walk.pages.size(), 10u);
     const PageSeen& welcome = walk.pages[1];
     EXPECT_EQ(welcome.item(kNext), L"&Weiter >");
     EXPECT_EQ(welcome.item(kBack), L"< &Zurück");
     EXPECT_EQ(welcome.item(kCancel), L"Abbrechen");
     EXPECT_EQ(walk.pages[2].item(kNext), L"&Zustimmen");
-    EXPECT_EQ(walk.pages[6].item(kNext), L"&Installieren");
-    EXPECT_EQ(walk.pages[8].item(kNext), L"&Fertig");
-    EXPECT_EQ(walk.pages[8].item(22), L"Korvanel starten");
+    EXPECT_EQ(walk.pages[7].item(kNext), L"&Installieren");
+    EXPECT_EQ(walk.pages[9].item(kNext), L"&Fertig");
+    EXPECT_EQ(walk.pages[9].item(22), L"Korvanel starten");
     EXPECT_TRUE(fs::exists(destination_ / "Korvanel.exe"));
 }
 

@@ -127,7 +127,7 @@ TEST(ComponentBlock, BadBlocksAreRefused)
     EXPECT_EQ(nested->back().depth, std::uint32_t(kDepth - 1));
 }
 
-TEST(FolderChoice, BrowsedAndListedFoldersFitTheBuffer)
+TEST(FolderChoice, BrowsedFoldersStayWholeAndListedGroupsFitTheBuffer)
 {
     const ByteString id("Korvanel");
     const std::string longFolder = "C:\\" + std::string(300, 'a');
@@ -140,14 +140,17 @@ TEST(FolderChoice, BrowsedAndListedFoldersFitTheBuffer)
         {"browsed folder", browsedDestination(ByteString("D:\\Apps"), id, true), "D:\\Apps\\Korvanel"},
         {"drive root keeps one backslash", browsedDestination(ByteString("D:\\"), id, true), "D:\\Korvanel"},
         {"without the product id", browsedDestination(ByteString("D:\\Apps"), id, false), "D:\\Apps\\"},
-        {"a long browsed folder is cut", browsedDestination(bytes(longFolder), id, true), longFolder.substr(0, 259)},
+        // Too long for a destination: the page refuses it whole, as it refuses a typed one.
+        {"a long browsed folder stays whole", browsedDestination(bytes(longFolder), id, true), longFolder + "\\Korvanel"},
+        {"a long browsed folder keeps its product folder",
+         browsedDestination(bytes("D:\\" + std::string(255, 'f')), id, true), "D:\\" + std::string(255, 'f') + "\\Korvanel"},
         {"listed group", groupFromListLine(ByteString("Music"), id, true), "Music\\Korvanel"},
         {"empty line", groupFromListLine(ByteString(""), id, true), "Korvanel"},
         {"group without the product id", groupFromListLine(ByteString("Music"), id, false), "Music"},
         {"a long listed group is cut", groupFromListLine(bytes(std::string(255, 'g')), id, true),
          std::string(255, 'g') + "\\Kor"},
         // The euro sign is three bytes; the one at bytes 257 to 259 does not fit whole.
-        {"a cut leaves no half character", browsedDestination(bytes(std::string(257, 'f') + "\xE2\x82\xAC"), id, false),
+        {"a cut leaves no half character", groupFromListLine(bytes(std::string(257, 'f') + "\xE2\x82\xAC"), id, false),
          std::string(257, 'f')},
     };
     for (const Case& c : cases)

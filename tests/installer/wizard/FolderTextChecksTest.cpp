@@ -78,6 +78,17 @@ TEST(FolderTextChecks, DestinationsLongerThanTheBufferAreRefused)
 {
     const std::string longest = "C:\\" + std::string(kDestinationEditLimit - 3, 'f');
     const std::string network = "\\\\server\\" + std::string(kDestinationEditLimit, 's');
+    // Characters count, not bytes: Cyrillic letters are two bytes each in UTF-8, han ones three; a
+    // character outside the basic plane (four bytes) is two, as the system counts it.
+    const auto repeated = [](const char* character, std::size_t count) {
+        std::string text = "C:\\";
+        for (std::size_t i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    const std::string cyrillic = repeated("\xD0\x96", kDestinationEditLimit - 3);
+    const std::string han = repeated("\xE9\x9F\xB3", kDestinationEditLimit - 3);
+    const std::string keys = repeated("\xF0\x9F\x8E\xB9", (kDestinationEditLimit - 3) / 2);
     const struct {
         std::string path;
         std::size_t problem;
@@ -88,6 +99,13 @@ TEST(FolderTextChecks, DestinationsLongerThanTheBufferAreRefused)
         {longest + "\\g", kDestinationTooLong},
         {network, kDestinationTooLong},
         {"C:\\" + std::string(5000, 'x'), kDestinationTooLong},
+        {cyrillic, 0},
+        {cyrillic + "\\", 0},
+        {cyrillic + "\xD0\x96", kDestinationTooLong},
+        {han, 0},
+        {han + "a", kDestinationTooLong},
+        {keys + "a", 0},
+        {keys + "\xF0\x9F\x8E\xB9", kDestinationTooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.size());

@@ -74,7 +74,8 @@ private:
         if (check.problem != 0) {
             ByteString text;
             if (check.problem == kDestinationTooLong)
-                text = ByteString(kDestinationTooLongText);
+                text = gLanguageTexts[kDestinationTooLongTextIndex].empty() ? ByteString(kDestinationTooLongText)
+                                                                              : gLanguageTexts[kDestinationTooLongTextIndex];
             else if (check.problem == kTooLittleSpaceText)
                 text = formattedLanguageText(check.problem, check.root);
             else

@@ -66,6 +66,6 @@ void browseForFolder(HWND owner, const char* title, char* outPath, std::uint32_t
         return;
     wchar_t path[MAX_PATH] = {};
     if (SHGetPathFromIDListW(chosen, path))
-        copyName(utf8FromWide(path), outPath, MAX_PATH);
+        copyName(utf8FromWide(path), outPath, kBrowsedFolderBufferSize);
     onDemand::CoTaskMemFree(chosen);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The shell's folder browser. OK is disabled while the selected drive has less space available
-// than required. outPath (260 bytes) receives the chosen folder, or an empty text on cancel.
+// than required. outPath (kBrowsedFolderBufferSize bytes) receives the chosen folder whole in
+// UTF-8, or an empty text on cancel.
+#include "installer/wizard/FolderChoice.h"
+
 #include <windows.h>
 
 #include <cstdint>

@@ -23,11 +23,11 @@ ByteString pageBrowse(HWND owner, const ByteString& title, const ByteString& sta
 {
     if (pageDialogs().browse)
         return pageDialogs().browse(owner, title, start, required);
-    char chosen[kFolderBufferSize] = "";
+    char chosen[kBrowsedFolderBufferSize] = "";
     ByteString titleCopy(title);
     ByteString startCopy(start);
     browseForFolder(owner, titleCopy.cStr(), chosen, std::uint32_t(required), std::uint32_t(required >> 32),
                     startCopy.cStr());
-    chosen[kFolderBufferSize - 1] = 0;
+    chosen[kBrowsedFolderBufferSize - 1] = 0;
     return ByteString(chosen);
 }

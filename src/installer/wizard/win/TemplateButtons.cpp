@@ -31,7 +31,7 @@ void browseForFile(TemplatePage& page, HWND target)
 void browseForTargetFolder(TemplatePage& page, HWND target)
 {
     ByteString start = target ? controlText(target) : ByteString();
-    char chosen[260] = "";
+    char chosen[kBrowsedFolderBufferSize] = "";
     browseForFolder(page.window, "", chosen, 0, 0, start.cStr());
     if (chosen[0] != '\0' && target)
         setControlText(target, ByteString(chosen));

@@ -296,8 +296,12 @@ TEST_F(StandardPagesWin, DestinationRefusesAndKeepsWhatPasses)
         std::string message;
     };
     const std::string tooLong = "C:\\" + std::string(300, 'x');
+    // 259 characters in Cyrillic (two bytes each in UTF-8): one more than a destination may have.
+    std::string cyrillic = "C:\\";
+    while (cyrillic.size() < 3 + 2 * 256)
+        cyrillic += "\xD0\x96";
     const Case refusals[] = {{"", "T76"}, {"C:App", "T77"}, {"C:\\a|b", "T81"}, {"C:\\a\\\\b", "T80"},
-                             {tooLong.c_str(), kDestinationTooLongText}};
+                             {tooLong.c_str(), "T181"}, {cyrillic.c_str(), "T181"}};
     for (const Case& c : refusals) {
         messages.clear();
         setText(10, c.typed);
@@ -305,6 +309,13 @@ TEST_F(StandardPagesWin, DestinationRefusesAndKeepsWhatPasses)
         EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.typed;
         EXPECT_TRUE(moves.empty());
     }
+    // A package whose language sets have no text for the refusal: the installer's own words.
+    gLanguageTexts[kDestinationTooLongTextIndex] = ByteString();
+    messages.clear();
+    setText(10, tooLong.c_str());
+    press(1);
+    EXPECT_EQ(messages, std::vector<std::string>{kDestinationTooLongText});
+    EXPECT_TRUE(moves.empty());
 
     messages.clear();
     gPackageToc.bytesRequired = 20000;
@@ -323,7 +334,22 @@ TEST_F(StandardPagesWin, DestinationRefusesAndKeepsWhatPasses)
     EXPECT_EQ(str(gPackageToc.installDir), "C:\\New App\\");
 }
 
-TEST_F(StandardPagesWin, DestinationBrowseAppendsTheProductAndFitsTheBuffer)
+// The limit counts characters, not the bytes of UTF-8: 258 Cyrillic ones (516 bytes) are taken.
+TEST_F(StandardPagesWin, DestinationOfTheLongestLengthInAnyScriptIsTaken)
+{
+    gPackageToc.bytesRequired = 0;
+    show(7, page({control("edit", 10, 10, 10, 380, 20, 0x50810080)}));
+    std::string longest = "C:\\";
+    while (longest.size() < 3 + 2 * 255)
+        longest += "\xD0\x96";
+    setText(10, longest.c_str());
+    press(1);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(moves, std::vector<std::string>{"next"});
+    EXPECT_EQ(str(gPackageToc.installDir), longest + "\\");
+}
+
+TEST_F(StandardPagesWin, DestinationBrowseAppendsTheProductAndRefusesWhatIsTooLong)
 {
     std::vector<std::string> starts;
     ByteString answer("D:\\Games");
@@ -338,10 +364,26 @@ TEST_F(StandardPagesWin, DestinationBrowseAppendsTheProductAndFitsTheBuffer)
     EXPECT_EQ(starts, std::vector<std::string>{"C:\\Start\\"});
     EXPECT_EQ(text(10), "D:\\Games\\Maker_Product");
 
+    // A browsed folder too long for a destination with the product folder is kept whole and
+    // refused as a typed one is: never cut, which could drop the product folder and install
+    // straight into the browsed one.
+    const std::string deep = "D:\\" + std::string(250, 'x');
+    answer = ByteString(deep.c_str());
+    press(4);
+    EXPECT_EQ(text(10), deep + "\\Maker_Product");
+    press(1);
+    EXPECT_EQ(messages, std::vector<std::string>{"T181"});
+    EXPECT_TRUE(moves.empty());
+    messages.clear();
+
     gInstallerContext.optionWord |= kOptionNoProductFolder;
     answer = ByteString(("C:\\" + std::string(300, 'x')).c_str());
     press(4);
-    EXPECT_EQ(text(10).size(), 259u);
+    EXPECT_EQ(text(10).size(), 304u);
+    press(1);
+    EXPECT_EQ(messages, std::vector<std::string>{"T181"});
+    EXPECT_TRUE(moves.empty());
+    messages.clear();
 
     // Back keeps the text as typed.
     setText(10, "C:\\a|b");
