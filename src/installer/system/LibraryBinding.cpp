@@ -4,6 +4,7 @@
 #include "installer/system/LibraryFileName.h"
 
 #include <cstring>
+#include <memory>
 
 LibraryBinding::LibraryBinding(std::initializer_list<const char*> exportNames)
     : exportNames_(exportNames), entries_(exportNames.size(), nullptr)
@@ -74,9 +75,10 @@ bool JpegHelper::convertJpegToBmp(const char* jpegPath, const char* bmpPath) con
     const auto convert = reinterpret_cast<JpegToBmp>(entry("JPGToBMP"));
     if (!convert)
         return false;
-    ByteString jpeg = libraryFileName(jpegPath, false);
-    ByteString bmp = libraryFileName(bmpPath, true);
-    convert(jpeg.cStr(), bmp.cStr());
+    LibraryFiles files;
+    convert(files.input(jpegPath), files.output(bmpPath));
+    // Its result is not looked at: the picture is there or the page image is left out.
+    files.keep();
     return true;
 }
 
@@ -148,8 +150,9 @@ bool Mp3Helper::startMusic()
         return false;
     musicPlaying = true;
     priority(kMusicPlayer, 1);
-    ByteString music = libraryFileName(ByteString(musicPath).cStr(), false);
-    if (!succeeded(device(kMusicPlayer, kSoundOutput, nullptr)) || !succeeded(open(kMusicPlayer, music.cStr())))
+    LibraryFiles files;
+    if (!succeeded(device(kMusicPlayer, kSoundOutput, nullptr))
+        || !succeeded(open(kMusicPlayer, files.input(ByteString(musicPath).cStr()))))
         return false;
     play(kMusicPlayer, 0, 0, &statusBytes[0]);
     return true;
@@ -167,7 +170,13 @@ void Mp3Helper::shutDown()
     }
     musicPlaying = false;
     conversionRunning = false;
+    endConversion();
     unload();
+}
+
+void Mp3Helper::endConversion()
+{
+    conversionFiles_.reset();
 }
 
 std::uint8_t Mp3Helper::callPlayer(const char* exportName, int player) const
@@ -192,14 +201,18 @@ Mp3Helper::ConversionStart Mp3Helper::startConversion(const char* wavFile, const
     const auto device = reinterpret_cast<SetDevice>(entry("MP3SetDevice"));
     const auto open = reinterpret_cast<OpenFile>(entry("MP3Open"));
     const auto play = reinterpret_cast<Play>(entry("MP3Play"));
-    LibraryOutputFile wav(wavFile);
-    ByteString mp3 = libraryFileName(mp3File, false);
-    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wav.name())))
+    endConversion();
+    auto files = std::make_unique<LibraryFiles>();
+    const char* wav = files->output(wavFile);
+    const char* mp3 = files->input(mp3File);
+    if (!device || !succeeded(device(kConversionPlayer, kWaveFile, wav)))
         return ConversionStart::DeviceFailed;
-    if (!open || !succeeded(open(kConversionPlayer, mp3.cStr())) || !priority || !play)
+    if (!open || !succeeded(open(kConversionPlayer, mp3)) || !priority || !play)
         return ConversionStart::OpenFailed;
     priority(kConversionPlayer, 1);
-    wav.keep();
+    // Once started, even a half file is the library's work: the rollback removes it by its name.
+    files->keep();
+    conversionFiles_ = std::move(files);
     wavPath.assignCStr(wavFile);
     play(kConversionPlayer, 0, 0, &statusBytes[1]);
     conversionRunning = true;

@@ -2,12 +2,14 @@
 // A library copied out of the package into a temporary file, loaded, and bound by export names.
 // Unloading frees it and deletes the copy.
 #include "installer/system/DynamicLibrary.h"
+#include "installer/system/LibraryFileName.h"
 #include "installer/text/ByteString.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class LibraryBinding {
@@ -43,7 +45,7 @@ public:
     // True when the library exports "JPGToBMPEx".
     bool load(const char* path);
     // "JPGToBMP" (JPEG path, BMP path), the names in a form the library opens
-    // (LibraryFileName.h); false when the library has no such export.
+    // (LibraryFiles); false when the library has no such export.
     bool convertJpegToBmp(const char* jpegPath, const char* bmpPath) const;
 };
 
@@ -72,10 +74,12 @@ public:
     bool beginConversions(ConversionProgress progress);
     enum class ConversionStart { Started, DeviceFailed, OpenFailed };
     // Decodes mp3Path into wavPath on player 1 (the library is given names it can open,
-    // LibraryFileName.h; wavPath keeps the installer's own); once started the second status byte
-    // turns non-zero when the whole file is written.
+    // LibraryFiles, held until endConversion; wavPath keeps the installer's own); once started the
+    // second status byte turns non-zero when the whole file is written.
     ConversionStart startConversion(const char* wavFile, const char* mp3File);
     bool conversionFinished() const { return statusBytes[1] != 0; }
+    // After "MP3Close": the conversion's files are let go (the WAV under its own name).
+    void endConversion();
 
     // Player 0 playing the background music; player 1 converting an MP3 file.
     bool musicPlaying = false;
@@ -87,6 +91,10 @@ public:
     std::int32_t progressCounter = 0;
     ByteString musicPath;
     ByteString wavPath;
+
+private:
+    // The names the running conversion's library was given, held while it writes.
+    std::unique_ptr<LibraryFiles> conversionFiles_;
 };
 
 // The package's plug-in library and its entry points; the calls themselves are the plug-in

@@ -71,12 +71,16 @@ bool convertJpegFiles()
             ByteString status = gLanguageTexts[kConvertingStatus];
             gInstallView.statusLine((std::string(status.cStr()) + " " + path).c_str());
         }
-        // The library opens names in the ANSI code page.
-        ByteString jpegName = libraryFileName(path.c_str(), false);
-        LibraryOutputFile bmp(target.c_str());
-        if (!convert || convert(jpegName.cStr(), bmp.name(), jpegProgress, jpegError) <= 0)
-            return false;
-        bmp.keep();
+        {
+            // The library opens names in the ANSI code page; the BMP is under its own name once
+            // the names are let go.
+            LibraryFiles files;
+            const char* jpegName = files.input(path.c_str());
+            const char* bmpName = files.output(target.c_str());
+            if (!convert || convert(jpegName, bmpName, jpegProgress, jpegError) <= 0)
+                return false;
+            files.keep();
+        }
         addListEntry(target.c_str(), gUninstallLog.files);
         if (gPackageToc.extractorMode)
             gPackageToc.unpackedFiles.emplace_back(target.c_str());

@@ -90,6 +90,7 @@ bool convertMp3File(const std::string& base)
     }
     logInstalledFile(gMp3Helper.wavPath);
     gMp3Helper.callPlayer("MP3Close", kConversionPlayer);
+    gMp3Helper.endConversion();
     gMp3Helper.conversionRunning = false;
     installFileSystem().remove(source);
     return true;

@@ -9,15 +9,26 @@ ByteString libraryFileName(const char* path, bool)
     return ByteString(path ? path : "");
 }
 
-LibraryOutputFile::LibraryOutputFile(const char* path)
-    : path(path ? path : ""), existedBefore(std::filesystem::exists(this->path)),
-      libraryName(libraryFileName(path, true))
+void setShortNameQuery(ShortNameQuery) {}
+
+const char* LibraryFiles::input(const char* path)
 {
+    return names_.emplace_back(path ? path : "").c_str();
 }
 
-LibraryOutputFile::~LibraryOutputFile()
+const char* LibraryFiles::output(const char* path)
+{
+    Output output;
+    output.path = path ? path : "";
+    output.existedBefore = std::filesystem::exists(output.path);
+    outputs_.push_back(output);
+    return names_.emplace_back(output.path).c_str();
+}
+
+LibraryFiles::~LibraryFiles()
 {
     std::error_code ignored;
-    if (!kept && !existedBefore)
-        std::filesystem::remove(path, ignored);
+    for (const Output& output : outputs_)
+        if (!kept_ && !output.existedBefore)
+            std::filesystem::remove(output.path, ignored);
 }

@@ -4,12 +4,15 @@
 #include "installer/install/FileInstallTestSupport.h"
 #include "installer/install/InstallEngine.h"
 #include "installer/install/JpegConversion.h"
+#include "installer/system/LibraryFileName.h"
 #include "installer/system/win/BesideTestProgram.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -133,6 +136,38 @@ TEST_F(FileInstallTest, ADecompressionErrorIsShownInTheLibrarysWordsAndStopsTheC
         EXPECT_TRUE(loggedFiles().empty()) << folder;
     }
     gJpegHelper.unload();
+}
+
+// On a volume whose short names are switched off, a JPEG in a folder the ANSI code page cannot
+// spell still becomes its BMP: the library is given names it opens, and nothing else is left.
+TEST_F(FileInstallTest, WithoutShortNamesJpegFilesInFoldersOfNoCodePageAreConverted)
+{
+    ASSERT_TRUE(loadImageLibraryCopy(file("image_library.dll")));
+    setShortNameQuery([](const std::wstring&) { return std::wstring(); });
+    const std::string place = file("Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC");
+    fs::create_directories(onDisk(place));
+    const std::string photo = place + "\\Foto.jpg";
+    const std::string song = place + "\\\xE9\x9F\xB3.jpg";
+    writeTextOnDisk(photo, "\xFF\xD8 photo");
+    writeTextOnDisk(song, "\xFF\xD8 song");
+    gPackageToc.jpegFiles = ByteString((photo + "\r\n" + song + "\r\n").c_str());
+
+    const bool converted = convertJpegFiles();
+    setShortNameQuery(nullptr);
+    gPackageToc.jpegFiles = ByteString();
+    gJpegHelper.unload();
+
+    EXPECT_TRUE(converted);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(onDisk(place))) {
+        const std::u8string name = item.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Foto.BMP", "\xE9\x9F\xB3.BMP"}));
+    std::ifstream bmp(onDisk(place + "\\\xE9\x9F\xB3.BMP"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bmp), std::istreambuf_iterator<char>()), "\xFF\xD8 song");
+    EXPECT_EQ(loggedFiles(), (std::vector<std::string>{place + "\\Foto.BMP", place + "\\\xE9\x9F\xB3.BMP"}));
 }
 
 TEST_F(FileInstallTest, TheImageLibrarysProgressMovesThePhaseBarOverAllFiles)

@@ -5,10 +5,14 @@
 #include "installer/install/FileInstallTestSupport.h"
 #include "installer/install/InstallEngine.h"
 #include "installer/install/Mp3Conversion.h"
+#include "installer/system/LibraryFileName.h"
 #include "installer/system/win/BesideTestProgram.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -94,6 +98,39 @@ TEST_F(Mp3ConversionTest, EachFileIsDecodedToAWavThatTakesItsPlace)
     // The library writes its progress into the counter it was lent: the helper's own, which
     // lives as long as the library.
     EXPECT_EQ(gMp3Helper.progressCounter, 5000);
+}
+
+// On a volume whose short names are switched off, in a folder and under names the ANSI code page
+// cannot spell, the library still reads each MP3 and writes its WAV, and the run goes on.
+TEST_F(Mp3ConversionTest, WithoutShortNamesFilesNamedOutsideTheCodePageAreDecodedToo)
+{
+    loadLibrary();
+    setShortNameQuery([](const std::wstring&) { return std::wstring(); });
+    const Bytes first = sampleContent(3000, 7);
+    const Bytes second = sampleContent(5000, 8);
+    const std::string folder = "\xE9\x9F\xB3\xE6\xA5\xBD";
+    writePackage({{"files", {entry(folder + "/a.mp3", first), entry(folder + "/Lied \xE2\x99\xAA.mp3", second)}}});
+    gInstallView.pumpMessages = [this] { finish(); };
+
+    const int result = runInstallation(nullptr);
+    setShortNameQuery(nullptr);
+
+    EXPECT_EQ(result, 1);
+    const auto onDisk = [](const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); };
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytesOf(onDisk(installed(folder + "/a.wav"))), wavOf(first));
+    EXPECT_EQ(bytesOf(onDisk(installed(folder + "/Lied \xE2\x99\xAA.wav"))), wavOf(second));
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(onDisk(installed(folder)))) {
+        const std::u8string name = item.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Lied \xE2\x99\xAA.wav", "a.wav"}));
+    EXPECT_TRUE(errorBoxes.empty());
 }
 
 TEST_F(Mp3ConversionTest, CancelHoldsTheDecoderWhileAskingAndLeavingStopsIt)

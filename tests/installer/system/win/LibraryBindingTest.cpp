@@ -109,6 +109,66 @@ TEST(LibraryBindingTest, TheImageLibraryConvertsInAFolderOfNoCodePage)
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(wideOf(bmp))), 10u);
 }
 
+// A volume whose short names are switched off: no 8.3 name reaches any file.
+struct NoShortNames {
+    NoShortNames() { setShortNameQuery([](const std::wstring&) { return std::wstring(); }); }
+    ~NoShortNames() { setShortNameQuery(nullptr); }
+    NoShortNames(const NoShortNames&) = delete;
+    NoShortNames& operator=(const NoShortNames&) = delete;
+};
+
+std::wstring currentFolder()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    return folder;
+}
+
+// Without short names, the library still opens every file it is given, whatever the folder and
+// the file are called; what is left afterwards is the picture under its own name, and the
+// process's current folder is as before.
+TEST(LibraryBindingTest, TheImageLibraryConvertsWithoutShortNamesWhateverTheNames)
+{
+    TempFolder folder;
+    JpegHelper helper;
+    ASSERT_TRUE(helper.load(copyOf(folder, "image_library_standin.dll").c_str()));
+    const NoShortNames noShortNames;
+    const std::string base = folder.path().string();
+    const struct {
+        const char* folder;
+        const char* jpeg;
+        const char* bmp;
+    } cases[] = {
+        {"plain", "page.jpg", "page.bmp"},
+        {"Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC", "page.jpg", "page.bmp"},
+        {"Pr\xC3\xBC" "fung-\xE6\x97\xA5\xE6\x9C\xAC", "\xE9\x9F\xB3.jpg", "\xE9\x9F\xB3.bmp"},
+        {"\xD0\x96\xD1\x83\xD1\x80", "\xD0\x96.jpg", "page.bmp"},
+    };
+    for (const auto& c : cases) {
+        const std::string place = base + "\\" + c.folder;
+        const std::filesystem::path wide(wideOf(place));
+        std::filesystem::create_directories(wide);
+        std::ofstream(wide / wideOf(c.jpeg), std::ios::binary) << "\xFF\xD8 picture of " << c.jpeg;
+        const std::wstring before = currentFolder();
+
+        ASSERT_TRUE(helper.convertJpegToBmp((place + "\\" + c.jpeg).c_str(), (place + "\\" + c.bmp).c_str()));
+
+        std::ifstream back(wide / wideOf(c.bmp), std::ios::binary);
+        std::string written;
+        std::getline(back, written);
+        EXPECT_EQ(written, std::string("\xFF\xD8 picture of ") + c.jpeg) << c.folder << "\\" << c.jpeg;
+        EXPECT_EQ(currentFolder(), before);
+        std::size_t files = 0;
+        for (const auto& item : std::filesystem::directory_iterator(wide)) {
+            (void)item;
+            ++files;
+        }
+        EXPECT_EQ(files, std::string(c.jpeg) == c.bmp ? 1u : 2u) << "no temporary name is left in " << c.folder;
+        back.close();
+        std::filesystem::remove_all(wide);
+    }
+}
+
 TEST(LibraryBindingTest, MusicLibraryNeedsEveryFunctionButStop)
 {
     TempFolder folder;
