@@ -76,53 +76,69 @@ std::int32_t imageHeight(const BmpImage& image)
     return static_cast<std::int32_t>(image.rows());
 }
 
-// The logical palette of a picture's colour table, selected and realised in a device context
-// while the picture is drawn there, then taken out and deleted.
-class DrawingPalette {
+// The logical palette of a picture's colour table; null when it has none (or none could be made).
+HPALETTE makePalette(const BmpImage& image)
+{
+    const std::vector<PaletteColour> colours = colourTable(image);
+    if (colours.empty())
+        return nullptr;
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY));
+    auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+    logical->palVersion = 0x300;
+    logical->palNumEntries = static_cast<WORD>(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        logical->palPalEntry[i] = PALETTEENTRY{colours[i].red, colours[i].green, colours[i].blue, 0};
+    return CreatePalette(logical);
+}
+
+// A palette selected and realised in a device context for a scope, then taken out again. Realised
+// in a window's DC it is the foreground palette: on a display with a palette the system palette
+// takes its colours, which a memory DC realising it then maps to.
+class RealisedPalette {
 public:
-    DrawingPalette(HDC dc, const BmpImage& image) : dc_(dc)
+    RealisedPalette(HDC dc, HPALETTE palette) : dc_(dc), palette_(palette)
     {
-        const std::vector<PaletteColour> colours = colourTable(image);
-        if (colours.empty())
-            return;
-        std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY));
-        auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
-        logical->palVersion = 0x300;
-        logical->palNumEntries = static_cast<WORD>(colours.size());
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            logical->palPalEntry[i] = PALETTEENTRY{colours[i].red, colours[i].green, colours[i].blue, 0};
-        palette_ = CreatePalette(logical);
-        failed_ = palette_ == nullptr;
-        if (palette_) {
+        if (dc_ && palette_) {
             previous_ = SelectPalette(dc_, palette_, FALSE);
             RealizePalette(dc_);
         }
     }
-    ~DrawingPalette()
+    ~RealisedPalette()
     {
-        if (!palette_)
-            return;
-        if (previous_)
+        if (dc_ && palette_ && previous_)
             SelectPalette(dc_, previous_, FALSE);
-        DeleteObject(palette_);
     }
-    DrawingPalette(const DrawingPalette&) = delete;
-    DrawingPalette& operator=(const DrawingPalette&) = delete;
-    // The picture has a colour table and no palette could be made of it.
-    bool failed() const { return failed_; }
+    RealisedPalette(const RealisedPalette&) = delete;
+    RealisedPalette& operator=(const RealisedPalette&) = delete;
 
 private:
     HDC dc_;
-    HPALETTE palette_ = nullptr;
+    HPALETTE palette_;
     HPALETTE previous_ = nullptr;
-    bool failed_ = false;
 };
 
-bool drawImage(HDC dc, const BmpImage& image, const PixelRect& to)
+struct PaletteDeleter {
+    void operator()(HPALETTE palette) const { DeleteObject(palette); }
+};
+using OwnedPalette = std::unique_ptr<std::remove_pointer_t<HPALETTE>, PaletteDeleter>;
+
+// The page image's palette: the picture's colours on a display with a palette. It lives as long as
+// the kept page image, and is realised wherever the picture is drawn: in the memory DC while it is
+// composed, in the window's DC before it is copied there.
+OwnedPalette& picturePalette()
 {
-    const DrawingPalette palette(dc, image);
-    if (palette.failed())
+    static OwnedPalette palette;
+    return palette;
+}
+
+// Draws the image with its own palette realised in dc, unless the picture's palette (the page
+// image's) is realised there already.
+bool drawImage(HDC dc, const BmpImage& image, const PixelRect& to, bool ownPalette = true)
+{
+    const OwnedPalette palette(ownPalette ? makePalette(image) : nullptr);
+    if (ownPalette && !palette && !colourTable(image).empty())
         return false;
+    const RealisedPalette realised(dc, palette.get());
     SetStretchBltMode(dc, COLORONCOLOR);
     return StretchDIBits(dc, to.x, to.y, to.width, to.height, 0, 0, image.info.width, imageHeight(image),
                          image.block.data() + image.bitsOffset, infoOf(image), DIB_RGB_COLORS, SRCCOPY) != 0;
@@ -152,7 +168,8 @@ bool drawTransparent(HDC dc, const BmpImage& image, const PixelRect& to)
     SelectedObject mask(maskDc.get(), CreateBitmap(to.width, to.height, 1, 1, nullptr));
     if (!picture.ok() || !mask.ok())
         return false;
-    if (!drawImage(imageDc.get(), image, {0, 0, to.width, to.height}))
+    const RealisedPalette realised(imageDc.get(), picturePalette().get());
+    if (!drawImage(imageDc.get(), image, {0, 0, to.width, to.height}, !picturePalette()))
         return false;
     SetBkColor(imageDc.get(), RGB(0, 0, 0));
     BitBlt(maskDc.get(), 0, 0, to.width, to.height, imageDc.get(), 0, 0, SRCCOPY);
@@ -177,23 +194,30 @@ std::unique_ptr<BmpImage>& keptPageImage()
     return image;
 }
 
-void paintPageImage(HDC dc)
+// Reads the page image from the temporary file start-up made, once; its palette with it.
+void readPageImage()
 {
     ByteString& path = gTempFilePaths.pageImageBitmap;
-    if (!path.empty()) {
-        auto image = std::make_unique<BmpImage>();
-        const std::int32_t read = readBmpFile(path.cStr(), *image);
-        forceDelete(path.cStr());
-        path = ByteString();
-        keptPageImage() = read == kBmpRead ? std::move(image) : nullptr;
-    }
+    if (path.empty())
+        return;
+    auto image = std::make_unique<BmpImage>();
+    const std::int32_t read = readBmpFile(path.cStr(), *image);
+    forceDelete(path.cStr());
+    path = ByteString();
+    keptPageImage() = read == kBmpRead ? std::move(image) : nullptr;
+    picturePalette().reset(keptPageImage() ? makePalette(*keptPageImage()) : nullptr);
+}
+
+void paintPageImage(HDC dc)
+{
     if (!keptPageImage())
         return;
     const BmpImage& image = *keptPageImage();
     const std::uint32_t flags = gBackgroundStyle.flags;
     const PixelRect place = pageImagePlace(flags, gBackgroundStyle.imageX, gBackgroundStyle.imageY, areaWidth(),
                                            areaHeight(), image.info.width, imageHeight(image));
-    const bool drawn = (flags & kBackgroundTransparentImage) ? drawTransparent(dc, image, place) : drawImage(dc, image, place);
+    const bool drawn = (flags & kBackgroundTransparentImage) ? drawTransparent(dc, image, place)
+                                                             : drawImage(dc, image, place, !picturePalette());
     if (!drawn || !(flags & kBackgroundTileImage) || (flags & kBackgroundStretchImage))
         return;
     for (const PixelRect& tile : pageImageTiles(areaWidth(), areaHeight(), place.width, place.height))
@@ -350,18 +374,43 @@ bool copyBackgroundTo(HDC target)
 {
     if (!screenDc())
         return false;
+    const RealisedPalette shown(target, picturePalette().get());
     return BitBlt(target, 0, 0, areaWidth(), areaHeight(), screenDc(), 0, 0, SRCCOPY) != 0;
+}
+
+bool realisePicturePalette(HWND window)
+{
+    if (!picturePalette())
+        return false;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return false;
+    const HPALETTE previous = SelectPalette(dc, picturePalette().get(), FALSE);
+    const UINT changed = RealizePalette(dc);
+    if (previous)
+        SelectPalette(dc, previous, FALSE);
+    ReleaseDC(window, dc);
+    if (changed != 0 && changed != GDI_ERROR)
+        InvalidateRect(window, nullptr, TRUE);
+    return true;
 }
 
 bool drawBackground(HWND window)
 {
     if (!makeScreenDc())
         return false;
-    HDC dc = screenDc();
-    paintGradient(dc);
-    paintPageImage(dc);
-    paintTexts(dc);
+    readPageImage();
     HDC windowDc = GetDC(window);
+    {
+        // The picture's colours go into the system palette first (realised where the picture is
+        // shown), then the memory DC maps the picture onto them as it is composed.
+        const RealisedPalette shown(windowDc, picturePalette().get());
+        HDC dc = screenDc();
+        const RealisedPalette composed(dc, picturePalette().get());
+        paintGradient(dc);
+        paintPageImage(dc);
+        paintTexts(dc);
+    }
     const bool copied = windowDc && copyBackgroundTo(windowDc);
     if (windowDc)
         ReleaseDC(window, windowDc);
@@ -488,5 +537,6 @@ void releaseBackgroundPicture()
 {
     releaseScreenDc();
     keptPageImage().reset();
+    picturePalette().reset();
 }
 

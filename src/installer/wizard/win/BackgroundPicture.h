@@ -16,8 +16,14 @@ std::int32_t readBmpFile(const char* path, BmpImage& image);
 // failed. Any element that cannot be drawn is left out.
 bool drawBackground(HWND window);
 
-// Copies the picture to window (its background area).
+// Copies the picture to target (the window's background area), with the picture's palette
+// realised there.
 bool copyBackgroundTo(HDC target);
+
+// Realises the picture's palette in window's DC (the window became active, or another window
+// changed the system palette) and has the window redrawn when the colours changed; false when the
+// picture has no palette.
+bool realisePicturePalette(HWND window);
 
 // Shows slideshow image n on the picture; the caller copies the picture to the window. Each image
 // file is shown once: a file this installation created is deleted after reading. False when the

@@ -122,6 +122,14 @@ LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         redrawAfterDisplayChange(window);
         break;
+    // On a display with a palette, the picture's colours come back when the window is active, and
+    // follow when another window changes the system palette.
+    case WM_QUERYNEWPALETTE:
+        return realisePicturePalette(window) ? TRUE : FALSE;
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) != window)
+            realisePicturePalette(window);
+        return 0;
     case WM_SYSCOMMAND:
         if (wParam == kAboutCommand)
             showAbout(window);

@@ -8,7 +8,7 @@
 #include "installer/install/InstallRun.h"
 #include "installer/state/InstallerState.h"
 #include "installer/wizard/win/BackgroundPicture.h"
-#include "installer/wizard/win/BackgroundWindow.h"
+#include "installer/wizard/win/MainWindow.h"
 
 #include "BmpWriting.h"
 
@@ -81,8 +81,12 @@ protected:
         gBackgroundStyle.splitColour = kSplit;
         gBackgroundStyle.bottomColour = kBottom;
         gBackgroundStyle.splitPercent = 50;
-        window_ = createBackgroundWindow(GetModuleHandleW(nullptr));
+        // The installer's own main window, made as start-up makes it, then given the test's area.
+        savedView_ = gInstallView;
+        window_ = createMainWindow(GetModuleHandleW(nullptr));
         ASSERT_NE(window_, nullptr);
+        SetWindowPos(window_, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        gInstallerContext.clientArea = {0, 0, kWidth, kHeight};
     }
     void TearDown() override
     {
@@ -94,6 +98,7 @@ protected:
         gTempFilePaths.pageImageBitmap = ByteString();
         gBackgroundStyle = savedStyle_;
         gInstallerContext.clientArea = savedArea_;
+        gInstallView = savedView_;
     }
     void usePageImage(const std::string& path)
     {
@@ -103,6 +108,7 @@ protected:
     HWND window_ = nullptr;
     BackgroundStyle savedStyle_;
     AreaRect savedArea_;
+    InstallView savedView_;
 };
 
 TEST_F(BackgroundWindowTest, GradientMeetsTheSplitAndBottomColoursOnTheirRows)
@@ -158,8 +164,33 @@ TEST_F(BackgroundWindowTest, PageImageAnchoredFromTheRightIsReadOnceAndKeptForRe
     EXPECT_NE(pixel(kWidth - 46, 30), RGB(255, 255, 0));
 }
 
+bool displayHasAPalette()
+{
+    HDC screen = GetDC(nullptr);
+    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, screen);
+    return palette;
+}
+
+// What the window shows at (x, y), once it has drawn itself.
+COLORREF shownPixel(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// On a display with a palette (installer_palette_display runs this test on one of 8 bits, on a
+// display of its own where the window is active and nothing covers it), the picture's colours are
+// those the window shows: its palette is realised where it is drawn. On other displays the
+// palette changes nothing and the picture is checked as composed.
 TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
 {
+    const bool onPaletteDisplay = displayHasAPalette();
+    if (std::getenv("KV_PALETTE_DISPLAY"))
+        ASSERT_TRUE(onPaletteDisplay) << "this run was to have a display with a palette";
+    // None of them among the colours a palette display keeps for the system.
     const std::vector<COLORREF> palette = {RGB(0, 0, 0), RGB(200, 30, 60), RGB(20, 180, 90), RGB(250, 240, 10)};
     for (const int bits : {8, 4}) {
         const std::string path = tempPath(("indexed" + std::to_string(bits) + ".bmp").c_str());
@@ -168,12 +199,23 @@ TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
         usePageImage(path);
         gBackgroundStyle.imageX = 50;
         gBackgroundStyle.imageY = 40;
+        if (onPaletteDisplay) {
+            ShowWindow(window_, SW_SHOW);
+            SetForegroundWindow(window_);
+        }
         ASSERT_TRUE(drawBackground(window_)) << bits;
         for (int column = 0; column < 3; ++column) {
             EXPECT_EQ(pixel(50 + column * 10, 40), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
             EXPECT_EQ(pixel(59 + column * 10, 59), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
         }
         EXPECT_EQ(pixel(80, 40), pixel(200, 40)) << "nothing beside the picture";
+        if (onPaletteDisplay) {
+            RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(shownPixel(window_, 55 + column * 10, 50), palette[std::size_t(column) + 1])
+                    << bits << "-bit, column " << column << " as the window shows it";
+            ShowWindow(window_, SW_HIDE);
+        }
         releaseBackgroundPicture();
     }
 }
