@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -157,40 +159,59 @@ TEST_F(BackgroundWindowTest, PageImageAnchoredFromTheRightIsReadOnceAndKeptForRe
     EXPECT_FALSE(fileExists(path));
     EXPECT_TRUE(gTempFilePaths.pageImageBitmap.empty());
     saveScreenshot("background_right_image");
-    // The display settings change: the background is drawn anew, with its image.
+    // The display settings change: the background is drawn anew over the work area as it is now,
+    // with its image at the same distance from the right edge.
     SendMessageW(window_, WM_DISPLAYCHANGE, 32, MAKELPARAM(kWidth, kHeight));
-    EXPECT_EQ(pixel(kWidth - 45, 30), RGB(255, 255, 0));
-    EXPECT_EQ(pixel(kWidth - 6, 49), RGB(255, 255, 0));
-    EXPECT_NE(pixel(kWidth - 46, 30), RGB(255, 255, 0));
+    const int width = gInstallerContext.clientArea.right;
+    EXPECT_EQ(pixel(width - 45, 30), RGB(255, 255, 0));
+    EXPECT_EQ(pixel(width - 6, 49), RGB(255, 255, 0));
+    EXPECT_NE(pixel(width - 46, 30), RGB(255, 255, 0));
 }
 
-bool displayHasAPalette()
+// What a metafile DC records when the picture is copied to it, as the window's DC is given it: the
+// kinds of its records in order, and the colours of the palettes made on it.
+struct CopyRecords {
+    std::vector<DWORD> kinds;
+    std::vector<COLORREF> paletteColours;
+};
+
+int CALLBACK recordCopy(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
 {
-    HDC screen = GetDC(nullptr);
-    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
-    ReleaseDC(nullptr, screen);
-    return palette;
+    auto* copy = reinterpret_cast<CopyRecords*>(data);
+    copy->kinds.push_back(record->iType);
+    if (record->iType == EMR_CREATEPALETTE) {
+        const auto* created = reinterpret_cast<const EMRCREATEPALETTE*>(record);
+        const PALETTEENTRY* entries = created->lgpl.palPalEntry;
+        for (WORD i = 0; i < created->lgpl.palNumEntries; ++i)
+            copy->paletteColours.push_back(RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
+    }
+    return 1;
 }
 
-// What the window shows at (x, y), once it has drawn itself.
-COLORREF shownPixel(HWND window, int x, int y)
+CopyRecords recordedCopy()
 {
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
+    CopyRecords copy;
+    HDC metafileDc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    copyBackgroundTo(metafileDc);
+    HENHMETAFILE metafile = CloseEnhMetaFile(metafileDc);
+    EnumEnhMetaFile(nullptr, metafile, recordCopy, &copy, nullptr);
+    DeleteEnhMetaFile(metafile);
+    return copy;
 }
 
-// On a display with a palette (installer_palette_display runs this test on one of 8 bits, on a
-// display of its own where the window is active and nothing covers it), the picture's colours are
-// those the window shows: its palette is realised where it is drawn. On other displays the
-// palette changes nothing and the picture is checked as composed.
+std::ptrdiff_t positionOf(const std::vector<DWORD>& kinds, DWORD kind)
+{
+    const auto found = std::find(kinds.begin(), kinds.end(), kind);
+    return found == kinds.end() ? -1 : found - kinds.begin();
+}
+
+// The picture's colours show on a display with a palette only when its palette is realised where
+// the picture is drawn: the DC the picture is copied to gets it selected and realised first, and
+// the window realises it again when it becomes active. (On a display without a palette the
+// colours are the picture's either way, and Wine's displays of 8 bits map every palette onto a
+// fixed one.)
 TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
 {
-    const bool onPaletteDisplay = displayHasAPalette();
-    if (std::getenv("KV_PALETTE_DISPLAY"))
-        ASSERT_TRUE(onPaletteDisplay) << "this run was to have a display with a palette";
-    // None of them among the colours a palette display keeps for the system.
     const std::vector<COLORREF> palette = {RGB(0, 0, 0), RGB(200, 30, 60), RGB(20, 180, 90), RGB(250, 240, 10)};
     for (const int bits : {8, 4}) {
         const std::string path = tempPath(("indexed" + std::to_string(bits) + ".bmp").c_str());
@@ -199,25 +220,31 @@ TEST_F(BackgroundWindowTest, PicturesWithAColourTableShowTheirColours)
         usePageImage(path);
         gBackgroundStyle.imageX = 50;
         gBackgroundStyle.imageY = 40;
-        if (onPaletteDisplay) {
-            ShowWindow(window_, SW_SHOW);
-            SetForegroundWindow(window_);
-        }
         ASSERT_TRUE(drawBackground(window_)) << bits;
         for (int column = 0; column < 3; ++column) {
             EXPECT_EQ(pixel(50 + column * 10, 40), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
             EXPECT_EQ(pixel(59 + column * 10, 59), palette[std::size_t(column) + 1]) << bits << "-bit, column " << column;
         }
         EXPECT_EQ(pixel(80, 40), pixel(200, 40)) << "nothing beside the picture";
-        if (onPaletteDisplay) {
-            RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
-            for (int column = 0; column < 3; ++column)
-                EXPECT_EQ(shownPixel(window_, 55 + column * 10, 50), palette[std::size_t(column) + 1])
-                    << bits << "-bit, column " << column << " as the window shows it";
-            ShowWindow(window_, SW_HIDE);
-        }
+
+        const CopyRecords copy = recordedCopy();
+        const std::ptrdiff_t selected = positionOf(copy.kinds, EMR_SELECTPALETTE);
+        const std::ptrdiff_t realised = positionOf(copy.kinds, EMR_REALIZEPALETTE);
+        const std::ptrdiff_t copied = positionOf(copy.kinds, EMR_BITBLT);
+        EXPECT_GE(selected, 0) << bits;
+        EXPECT_GT(realised, selected) << bits;
+        EXPECT_GT(copied, realised) << bits;
+        for (std::size_t entry = 1; entry < palette.size(); ++entry)
+            EXPECT_NE(std::find(copy.paletteColours.begin(), copy.paletteColours.end(), palette[entry]),
+                      copy.paletteColours.end())
+                << bits << "-bit, entry " << entry;
+        EXPECT_EQ(SendMessageW(window_, WM_QUERYNEWPALETTE, 0, 0), TRUE) << bits;
         releaseBackgroundPicture();
     }
+    // A picture without a colour table brings no palette.
+    ASSERT_TRUE(drawBackground(window_));
+    EXPECT_EQ(positionOf(recordedCopy().kinds, EMR_SELECTPALETTE), -1);
+    EXPECT_EQ(SendMessageW(window_, WM_QUERYNEWPALETTE, 0, 0), FALSE);
 }
 
 TEST_F(BackgroundWindowTest, TiledImageCoversTheWholeBackground)
