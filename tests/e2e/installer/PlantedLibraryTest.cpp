@@ -79,10 +79,15 @@ protected:
     }
 
     // Libraries of the system that the installer, or a library of the system it uses, loads by
-    // name: the user's name (security), versions of files (version), the wizard's windows and
-    // controls (themes, input methods, desktop composition), sound (multimedia), pictures.
-    static constexpr const wchar_t* kPlanted[] = {L"version", L"winmm", L"secur32", L"uxtheme", L"msimg32",
-                                                 L"dwmapi", L"riched20", L"imm32", L"wintrust", L"msacm32"};
+    // name once it runs: the user's name (security), the wizard's windows and controls (themes,
+    // desktop composition, pictures, rich text), sound (multimedia), signatures. Not among them:
+    // what is loaded before the program's first instruction with the libraries it imports
+    // (Windows takes the imports of its known libraries from its own folder; Wine's advapi32
+    // pulls its version library in from beside the setup then), and the input-method library,
+    // which Windows always takes from its own folder and which Wine's user32 loads late through
+    // the search path the process started with.
+    static constexpr const wchar_t* kPlanted[] = {L"winmm", L"secur32", L"uxtheme", L"msimg32", L"dwmapi",
+                                                 L"riched20", L"wintrust", L"msacm32"};
 };
 
 } // namespace
