@@ -1,6 +1,7 @@
 #include "InstallerExit.h"
 
 #include "installer/install/FileInstaller.h"
+#include "installer/install/InstallRun.h"
 #include "installer/memory/FatalError.h"
 #include "installer/system/FileSystem.h"
 #include "installer/system/win/ComApartment.h"
@@ -10,6 +11,7 @@
 #include "installer/package/MemberExtraction.h"
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/uninstall/UninstallCommit.h"
+#include "installer/variables/TextExpansion.h"
 
 #include "installer/wizard/win/BackgroundPicture.h"
 #include "installer/wizard/win/TemplatePage.h"
@@ -27,6 +29,17 @@ void deleteAndForget(ByteString& path)
     path = ByteString();
 }
 
+// The slideshow's pictures that this run put down and the show did not reach (each is deleted as
+// it is shown); a picture that was there before the run stays.
+void deleteUnshownSlides()
+{
+    for (const ByteString& listed : gPackageToc.slideshowPaths) {
+        ByteString path = listed;
+        expandBuiltinVariables(path);
+        if (gInstallRun.createdFiles.count(path.cStr()))
+            forceDelete(path.cStr());
+    }
+}
 
 } // namespace
 
@@ -54,6 +67,7 @@ int cleanupAtExit(bool unloadPlugin)
     gJpegHelper.unload();
     if (unloadPlugin)
         gPluginLibrary.unload();
+    deleteUnshownSlides();
     for (PageImage& image : gPackageToc.imageList)
         deleteAndForget(image.path);
     gPackageToc.imageList.clear();

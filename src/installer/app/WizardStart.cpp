@@ -82,6 +82,9 @@ void connectWizard()
     finishActions().launchAfterFinish = launchAfterFinish;
     finishActions().rebootNow = rebootNow;
     finishActions().finishStep = [] {
+        if (gMainInstaller.finishStepDone)
+            return;
+        gMainInstaller.finishStepDone = true;
         if (wizardSteps().step)
             wizardSteps().step(kFinishStep);
     };

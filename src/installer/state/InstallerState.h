@@ -351,6 +351,8 @@ struct MainInstaller {
     std::int32_t currentPageIndex = -1;
     // The prerequisite setups were checked (once per run).
     bool prerequisitesDone = false;
+    // The finish step ran (it runs once per wizard, however the pages are ordered).
+    bool finishStepDone = false;
     // The language set was chosen for the first language page.
     bool languageChosen = false;
 };

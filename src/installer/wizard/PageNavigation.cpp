@@ -15,14 +15,23 @@ std::int32_t runCustomStep(NavigationHost& host, std::int32_t type)
     return type >= kFirstCustomStep ? host.runStep(type) : -1;
 }
 
+// The finish step, unless it ran already in this wizard.
+std::int32_t runFinishStepOnce(NavigationState& state, NavigationHost& host)
+{
+    if (state.finishStepDone)
+        return -1;
+    state.finishStepDone = true;
+    return host.runStep(kFinishStep);
+}
+
 // Leaving a page forward: the finish page runs the finish step, the installation page the
 // installation step.
-std::int32_t runStepLeaving(NavigationHost& host, std::int32_t type)
+std::int32_t runStepLeaving(NavigationState& state, NavigationHost& host, std::int32_t type)
 {
     if (isStandardPage(type))
         return host.runStep(type);
     if (type == kFinishPage)
-        return host.runStep(kFinishStep);
+        return runFinishStepOnce(state, host);
     if (type == kInstallationPage)
         return host.runStep(kInstallationStep);
     return runCustomStep(host, type);
@@ -69,9 +78,6 @@ void goNext(NavigationState& state, NavigationHost& host, bool skipCurrentStep)
     // The entry being left, where the wizard stays when a step asks it to.
     const std::int32_t left = index;
     bool runStep = !skipCurrentStep;
-    // The finish page left as the last page has run the finish step already: the end of the
-    // sequence does not run it (the plug-in's finish export, the finish actions) a second time.
-    bool finishStepRan = false;
     for (;;) {
         const bool onEntry = index >= 0 && std::size_t(index) < pages.size();
         const std::int32_t leaving = onEntry ? pages[std::size_t(index)].pageType : -1;
@@ -81,7 +87,7 @@ void goNext(NavigationState& state, NavigationHost& host, bool skipCurrentStep)
                     host.runFirstStep();
             } else if (leaving <= 0) {
                 host.runFirstStep();
-            } else if (runStepLeaving(host, leaving) > 0 && leaving != kInstallationPage) {
+            } else if (runStepLeaving(state, host, leaving) > 0 && leaving != kInstallationPage) {
                 // Stay on the page being left, whatever the rules say about it now; with no page
                 // left yet, the first entry is shown as going back would show it.
                 if (left >= 0 && std::size_t(left) < pages.size())
@@ -91,14 +97,14 @@ void goNext(NavigationState& state, NavigationHost& host, bool skipCurrentStep)
                 return;
             }
         }
-        finishStepRan = runStep && onEntry && leaving == kFinishPage;
         runStep = true;
         if (std::size_t(index + 1) <= pages.size())
             ++index;
         if (sequenceEnded(pages, index)) {
             host.destroyCurrentPage();
-            if (!finishStepRan)
-                host.runStep(kFinishStep);
+            // The plug-in's finish export and the finish actions run once, also when the finish
+            // page was left earlier in the sequence.
+            runFinishStepOnce(state, host);
             host.endWizard();
             return;
         }

@@ -46,6 +46,9 @@ struct NavigationState {
     // -1 before the first page.
     std::int32_t& pageIndex;
     bool& prerequisitesDone;
+    // The finish step has run: leaving the finish page and the end of the sequence run it once
+    // between them, in whatever order the pages stand.
+    bool& finishStepDone;
 };
 
 // Leaves the entry at the page index forward; skipCurrentStep leaves out that entry's step.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -55,8 +56,9 @@ struct Wizard {
     std::vector<TemplateEntry> pages;
     std::int32_t index = -1;
     bool prerequisitesDone = true;
+    bool finishStepDone = false;
     RecordingHost host;
-    NavigationState state{pages, index, prerequisitesDone};
+    NavigationState state{pages, index, prerequisitesDone, finishStepDone};
 
     Wizard(std::initializer_list<Page> sequence, std::int32_t startIndex)
         : index(startIndex)
@@ -120,7 +122,7 @@ TEST(PageNavigation, MovesThroughTheSequence)
          {"step 13", "destroy", "end"}, 2},
         {"the uninstaller's template is never reached", {{2}, {12}, {14}}, 1, Move::next, {}, 2,
          {"step 13", "destroy", "end"}, 2},
-        {"a last page of the package's own ends with the finish step", {{12}, {15}}, 1, Move::next, {}, 2,
+        {"a last page of the package's own ends with the finish step not run yet", {{12}, {15}}, 1, Move::next, {}, 2,
          {"step 15", "destroy", "step 13", "end"}, 2},
         {"an index past the end ends the wizard", {{2}, {12}}, 7, Move::next, {}, 2,
          {"destroy", "step 13", "end"}, 2},
@@ -166,6 +168,42 @@ TEST(PageNavigation, MovesThroughTheSequence)
             goBack(wizard.state, wizard.host, false);
         EXPECT_EQ(wizard.host.calls, c.calls) << c.what;
         EXPECT_EQ(wizard.index, c.indexAfter) << c.what;
+    }
+}
+
+TEST(PageNavigation, TheFinishStepRunsOnceWhereverTheFinishPageStands)
+{
+    struct Walk {
+        const char* what;
+        std::initializer_list<Page> pages;
+        // Back once from this index on the way (-1: forward only).
+        std::int32_t backAt;
+    };
+    const Walk walks[] = {
+        {"finish page last", {{2}, {13}, {12}}, -1},
+        {"a page of the package's own after the finish page", {{2}, {13}, {12}, {15}}, -1},
+        {"two pages after the finish page", {{13}, {12}, {16}, {2}}, -1},
+        {"a page of the package's own before the finish page", {{2}, {13}, {15}, {12}}, -1},
+        {"no finish page", {{2}, {13}, {15}}, -1},
+        {"the uninstaller's template after the finish page", {{13}, {12}, {14}}, -1},
+        {"back onto the finish page and forward again", {{2}, {13}, {12}, {15}}, 3},
+    };
+    for (const Walk& walk : walks) {
+        Wizard wizard(walk.pages, -1);
+        bool wentBack = false;
+        for (int move = 0; move < 20 && wizard.host.calls.end() == std::find(wizard.host.calls.begin(),
+                                                                                 wizard.host.calls.end(), "end");
+             ++move) {
+            if (!wentBack && wizard.index == walk.backAt) {
+                wentBack = true;
+                goBack(wizard.state, wizard.host, false);
+            } else {
+                goNext(wizard.state, wizard.host, false);
+            }
+        }
+        ASSERT_FALSE(wizard.host.calls.empty()) << walk.what;
+        EXPECT_EQ(wizard.host.calls.back(), "end") << walk.what;
+        EXPECT_EQ(std::count(wizard.host.calls.begin(), wizard.host.calls.end(), "step 13"), 1) << walk.what;
     }
 }
 

@@ -94,9 +94,24 @@ bool FinishPage::onInitDialog(HWND page, WPARAM, LPARAM)
 bool FinishPage::onCommand(WPARAM wParam, LPARAM)
 {
     const int id = LOWORD(wParam);
-    if (HIWORD(wParam) != 0 || (id != kNextButton && id != kBackButton))
+    if (HIWORD(wParam) != 0)
         return false;
     const FinishActions& actions = finishActions();
+    if (id == kCancelButton) {
+        // Cancel, Escape, the close box and Alt+F4 leave the wizard with the installation kept, as
+        // Finish does; they start nothing and restart nothing, whatever the choices show.
+        if (actions.applyPendingRenames)
+            actions.applyPendingRenames();
+        const PageServices& services = pageServices();
+        closeTemplatePage(*this, false);
+        if (actions.finishStep)
+            actions.finishStep();
+        if (services.endInstaller)
+            services.endInstaller();
+        return true;
+    }
+    if (id != kNextButton && id != kBackButton)
+        return false;
     if (actions.applyPendingRenames)
         actions.applyPendingRenames();
     const HWND page = window;

@@ -60,7 +60,8 @@ public:
 
 NavigationState installerNavigation()
 {
-    return {gPackageToc.pageSequence, gMainInstaller.currentPageIndex, gMainInstaller.prerequisitesDone};
+    return {gPackageToc.pageSequence, gMainInstaller.currentPageIndex, gMainInstaller.prerequisitesDone,
+            gMainInstaller.finishStepDone};
 }
 
 } // namespace
