@@ -37,6 +37,9 @@ struct RegistryNode {
     std::vector<RegistryNode> subkeys;
     // What the installation did with the key; 0 until then.
     std::int32_t state = 0;
+    // A name of several keys ("A\B\C"): the first of them that the installation created, so
+    // that the keys it made above the last one go too once empty; -1 when it made none of them.
+    std::int32_t firstCreatedKey = -1;
     std::uint32_t flags = 0;
     ConditionPtr condition;
 };

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::uint32_t kProcessed = 0x2;
+// A key the installation created: the uninstaller removes it once it is empty.
+constexpr std::uint32_t kWrittenKey = 0x1;
 
 // The action a key is to get from the flags it is added with.
 std::uint32_t wantedAction(std::uint32_t flags)
@@ -154,6 +156,60 @@ RegistryNode& loggedTree(const std::string& entry, std::string& path)
     return gPackageToc.registryRoots[rootIndex(number)];
 }
 
+// Where the keys that the installation made above the last key of a name of several ("A\B\C")
+// begin: the offset of the first of them in the name; none when it made only the last one.
+std::size_t createdKeysStart(const RegistryNode& key)
+{
+    if (key.firstCreatedKey < 0)
+        return std::string::npos;
+    const std::string name = key.name.cStr();
+    std::size_t start = 0;
+    for (std::int32_t index = 0; index < key.firstCreatedKey; ++index) {
+        start = name.find('\\', start);
+        if (start == std::string::npos)
+            return std::string::npos;
+        ++start;
+    }
+    return name.find('\\', start) == std::string::npos ? std::string::npos : start;
+}
+
+// The keys that the installation made above the last key stand in the data as keys of their own,
+// marked created, with the last key below them, so that they go too once they are empty; the
+// keys before them, which were there already, stay one key that is not removed.
+void writeCreatedKeysAbove(ByteString& out, const RegistryNode& key)
+{
+    const std::size_t start = createdKeysStart(key);
+    if (start == std::string::npos)
+        return;
+    const std::string name = key.name.cStr();
+    const auto openKey = [&out](std::uint32_t flags, const std::string& keyName) {
+        out.appendBE32(flags);
+        out.append(ByteString(keyName.c_str()));
+        out.appendChar(0);
+        out.appendBE32(0);
+        out.appendBE32(1);
+    };
+    if (start > 0)
+        openKey(0, name.substr(0, start - 1));
+    for (std::size_t from = start;;) {
+        const std::size_t slash = name.find('\\', from);
+        if (slash == std::string::npos)
+            break;
+        openKey(kWrittenKey, name.substr(from, slash - from));
+        from = slash + 1;
+    }
+}
+
+// The name the key is written under: its whole name, or its last key when the keys above it are
+// written as keys of their own.
+ByteString lastKeyName(const RegistryNode& key)
+{
+    if (createdKeysStart(key) == std::string::npos)
+        return key.name;
+    const std::string name = key.name.cStr();
+    return ByteString(name.substr(name.rfind('\\') + 1).c_str());
+}
+
 } // namespace
 
 bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, std::uint32_t flags)
@@ -224,8 +280,9 @@ void writeRegistryTree(ByteString& out, RegistryNode& node)
     for (RegistryNode& key : node.subkeys) {
         if (!(static_cast<std::uint32_t>(key.state) & kProcessed))
             continue;
+        writeCreatedKeysAbove(out, key);
         out.appendBE32(writtenKeyFlags(key));
-        out.append(key.name);
+        out.append(lastKeyName(key));
         out.appendChar(0);
         writeRegistryTree(out, key);
     }

@@ -132,6 +132,53 @@ TEST_F(UninstallData, ProcessedKeysAndValuesCarryTheirActionInTheFlags)
     EXPECT_TRUE(gPackageToc.registryRoots[2].subkeys.empty()) << "the trees are consumed";
 }
 
+TEST_F(UninstallData, KeysCreatedAboveTheLastKeyOfANameStandAsCreatedKeysOfTheirOwn)
+{
+    // A key named "Software\\Odd\\Nested\\Deeper" of which the installation created the keys from
+    // firstCreated on: the data holds the keys that were there as one kept key, each key it made
+    // above the last as a created key (flags 1), and the last key as before with its values.
+    struct Case {
+        std::int32_t firstCreated;
+        // Name and flags of each key down to the one holding the value.
+        std::vector<std::pair<std::string, std::uint32_t>> chain;
+    };
+    const Case cases[] = {
+        {-1, {{"Software\\Odd\\Nested\\Deeper", 3}}},
+        {3, {{"Software\\Odd\\Nested\\Deeper", 3}}},
+        {2, {{"Software\\Odd", 0}, {"Nested", 1}, {"Deeper", 3}}},
+        {1, {{"Software", 0}, {"Odd", 1}, {"Nested", 1}, {"Deeper", 3}}},
+        {0, {{"Software", 1}, {"Odd", 1}, {"Nested", 1}, {"Deeper", 3}}},
+    };
+    for (const Case& c : cases) {
+        gUninstallLog.treeBuilt = true;
+        RegistryNode key;
+        key.name = ByteString("Software\\Odd\\Nested\\Deeper");
+        key.state = 3;
+        key.flags = 2;
+        key.firstCreatedKey = c.firstCreated;
+        RegistryValue value;
+        value.name = ByteString("Level");
+        value.resultFlags = 3;
+        value.flags = 2;
+        key.values.push_back(std::move(value));
+        gPackageToc.registryRoots[1].subkeys.push_back(std::move(key));
+
+        const Data data = parsePlain(builtPlain());
+        const Key* node = &data.roots[1];
+        for (const auto& [name, flags] : c.chain) {
+            ASSERT_EQ(node->keys.size(), 1u) << "first created " << c.firstCreated << ", at " << name;
+            node = &node->keys[0];
+            EXPECT_EQ(node->name, name) << "first created " << c.firstCreated;
+            EXPECT_EQ(node->flags, flags) << "first created " << c.firstCreated << ", " << name;
+            if (name != "Deeper" && node->keys.size() == 1)
+                EXPECT_TRUE(node->values.empty());
+        }
+        ASSERT_EQ(node->values.size(), 1u) << "first created " << c.firstCreated;
+        EXPECT_EQ(node->values[0].name, "Level");
+        EXPECT_TRUE(node->keys.empty());
+    }
+}
+
 TEST_F(UninstallData, TreesNotBuiltYetGiveOnlyTheLoggedKeys)
 {
     RegistryNode stale;

@@ -10,6 +10,8 @@
 #include "installer/variables/TextExpansion.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,38 @@ bool createKey(HKEY parent, const char* name, HKEY& key, DWORD& disposition)
     return false;
 }
 
+// The keys of a name of several ("A\B\C"), each as a path from the parent: "A", "A\B",
+// "A\B\C". None for a name with an empty key in it.
+std::vector<std::string> keyPaths(const std::string& name)
+{
+    std::vector<std::string> paths;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = name.find('\\', from);
+        if (slash == from || from == name.size())
+            return {};
+        paths.push_back(name.substr(0, slash));
+        if (slash == std::string::npos)
+            return paths;
+        from = slash + 1;
+    }
+}
+
+// The index of the first key of the name that does not exist yet below parent; -1 when all do.
+std::int32_t firstMissingKey(HKEY parent, const std::vector<std::string>& paths)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        HKEY probe = nullptr;
+        const LONG opened =
+            RegOpenKeyExW(parent, WideName(paths[i].c_str()), 0, KEY_QUERY_VALUE | registryViewBits(), &probe);
+        if (opened == ERROR_SUCCESS)
+            RegCloseKey(probe);
+        else if (opened == ERROR_FILE_NOT_FOUND)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
 } // namespace
 
 void writeRegistry(HKEY key, RegistryNode& node, std::int32_t& errors, std::int32_t& done)
@@ -76,6 +110,8 @@ void writeRegistry(HKEY key, RegistryNode& node, std::int32_t& errors, std::int3
         expandAll(subkey.name);
         HKEY child = nullptr;
         DWORD disposition = 0;
+        const std::vector<std::string> paths = keyPaths(subkey.name.cStr());
+        const std::int32_t firstMissing = paths.size() > 1 ? firstMissingKey(key, paths) : -1;
         const bool opened = createKey(key, subkey.name.cStr(), child, disposition);
         ++done;
         reportProgress(done);
@@ -84,6 +120,7 @@ void writeRegistry(HKEY key, RegistryNode& node, std::int32_t& errors, std::int3
             continue;
         }
         subkey.state = (disposition == REG_CREATED_NEW_KEY ? 1 : 0) | static_cast<std::int32_t>(kProcessed);
+        subkey.firstCreatedKey = disposition == REG_CREATED_NEW_KEY ? firstMissing : -1;
         writeRegistry(child, subkey, errors, done);
         RegCloseKey(child);
     }

@@ -1,0 +1,97 @@
+// What the real uninstaller leaves after it removed an installation: nothing of what the
+// installation made (the registry keys it created on the way to a value included), and all that
+// was there before.
+#include "InstallerProcess.h"
+#include "TestFolder.h"
+
+#include "PackageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStoredString = 2;
+
+bool keyExists(const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+class UninstallLeftovers : public InstallerTestFolder {
+protected:
+    UninstallLeftovers() : InstallerTestFolder("dravell_leftovers_") {}
+    void SetUp() override
+    {
+        InstallerTestFolder::SetUp();
+        made_ = "Software\\KvMade_" + testName();
+        there_ = "Software\\KvThere_" + testName();
+        clearKeys();
+    }
+    void TearDown() override
+    {
+        clearKeys();
+        InstallerTestFolder::TearDown();
+    }
+    void clearKeys()
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, made_.c_str());
+        RegDeleteTreeA(HKEY_CURRENT_USER, there_.c_str());
+    }
+
+    std::string made_;
+    std::string there_;
+};
+
+} // namespace
+
+TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThereStay)
+{
+    // A key of the user's, with a value of its own, below which the package writes too.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, there_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "Mine", 0, REG_SZ, reinterpret_cast<const BYTE*>("kept"), 5);
+    RegCloseKey(key);
+
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d;
+    d["toc"]["settings"]["installDir"] = destination.string();
+    d["toc"]["settings"]["productName"] = "Leftovers";
+    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
+    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
+    const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
+    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", made_ + "\\Nested\\Deeper"}, {"values", value}},
+        {{"name", there_ + "\\Added\\Deeper"}, {"values", value}},
+    };
+    const std::wstring setup = writeSetup(d);
+
+    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    ASSERT_TRUE(keyExists(made_ + "\\Nested\\Deeper"));
+    ASSERT_TRUE(keyExists(there_ + "\\Added\\Deeper"));
+
+    const InstallerRun removal =
+        runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    for (const std::string& path : {made_ + "\\Nested\\Deeper", made_ + "\\Nested", made_, there_ + "\\Added"})
+        EXPECT_FALSE(keyExists(path)) << path << " stays";
+    EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
+    char mine[16] = {};
+    DWORD size = sizeof(mine);
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, there_.c_str(), "Mine", RRF_RT_REG_SZ, nullptr, mine, &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(mine, "kept");
+}
