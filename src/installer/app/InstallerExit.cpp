@@ -1,5 +1,7 @@
 #include "InstallerExit.h"
 
+#include "RunInnerInstaller.h"
+
 #include "installer/install/FileInstaller.h"
 #include "installer/install/InstallRun.h"
 #include "installer/memory/FatalError.h"
@@ -92,6 +94,8 @@ void shutdownInstaller(bool unloadPlugin)
     closeExtractionOutput();
     // A file left half written goes, and the file it was replacing comes back.
     abandonFileInProgress();
+    // An inner installer made for the installation being undone never runs.
+    abandonInnerInstaller();
     rollbackOnExit();
     cleanupAtExit(unloadPlugin);
     deleteLocalCopy();

@@ -91,6 +91,9 @@ int runSilentInstallation()
     } catch (...) {
         // A run that an exception ended is a failed run.
     }
+    // An inner installer that cannot start fails the run.
+    if (installed && gPackageToc.extractorMode)
+        installed = startInnerInstaller();
     // A failed run leaves the computer as it found it.
     if (!installed)
         rollbackOnExit();
@@ -111,6 +114,8 @@ int runInteractiveInstallation()
     bool installed = runWizard();
     if (installed && gPackageToc.extractorMode)
         installed = runInnerInstaller();
+    else
+        abandonInnerInstaller();
     cleanupAtExit(true);
     deleteLocalCopy();
     leaveComApartment();

@@ -31,15 +31,26 @@ void removeUnpackedFiles()
     RemoveDirectoryW(WideName(resourceDir.cStr()));
 }
 
+// The inner installer's process, made held by startInnerInstaller.
+PROCESS_INFORMATION gInner{};
+bool gInnerStarted = false;
+
+void forgetInner()
+{
+    if (gInner.hThread)
+        CloseHandle(gInner.hThread);
+    if (gInner.hProcess)
+        CloseHandle(gInner.hProcess);
+    gInner = PROCESS_INFORMATION{};
+    gInnerStarted = false;
+}
+
 } // namespace
 
-bool runInnerInstaller()
+bool startInnerInstaller()
 {
-    if (gInstallerContext.mainWindow) {
-        DestroyWindow(static_cast<HWND>(gInstallerContext.mainWindow));
-        gInstallerContext.mainWindow = nullptr;
-        gMainInstaller.mainWindow = nullptr;
-    }
+    if (gInnerStarted)
+        return true;
     ByteString path = gPackageToc.innerInstallerPath;
     expandBuiltinVariables(path);
     std::string commandLine = std::string("\"") + path.cStr() + "\"";
@@ -55,20 +66,42 @@ bool runInnerInstaller()
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
-                                        nullptr, WideName(folder.empty() ? nullptr : folder.c_str()), &startup, &process);
-    if (!started) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | CREATE_SUSPENDED,
+                        nullptr, WideName(folder.empty() ? nullptr : folder.c_str()), &startup, &process)) {
         removeUnpackedFiles();
         if (!gFlags.silent)
             errorBox(nullptr, kInnerInstallerNotStarted, nullptr);
         return false;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    gInner = process;
+    gInnerStarted = true;
+    return true;
+}
+
+bool runInnerInstaller()
+{
+    if (gInstallerContext.mainWindow) {
+        DestroyWindow(static_cast<HWND>(gInstallerContext.mainWindow));
+        gInstallerContext.mainWindow = nullptr;
+        gMainInstaller.mainWindow = nullptr;
+    }
+    if (!startInnerInstaller())
+        return false;
+    ResumeThread(gInner.hThread);
+    WaitForSingleObject(gInner.hProcess, INFINITE);
     Sleep(kSettleMilliseconds);
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(gInner.hProcess, &exitCode);
+    forgetInner();
     removeUnpackedFiles();
     return gFlags.revert ? exitCode == 0 : exitCode != 0;
+}
+
+void abandonInnerInstaller()
+{
+    if (!gInnerStarted)
+        return;
+    TerminateProcess(gInner.hProcess, 0);
+    WaitForSingleObject(gInner.hProcess, INFINITE);
+    forgetInner();
 }

@@ -1,6 +1,7 @@
 #include "WizardStart.h"
 
 #include "InstallerExit.h"
+#include "RunInnerInstaller.h"
 
 #include "installer/install/FinishActions.h"
 #include "installer/install/SystemChanges.h"
@@ -73,6 +74,9 @@ void connectWizard()
     services.confirmExit = confirmExit;
     services.endInstaller = leaveWizard;
     services.installationRunning = installationRunning;
+    // An inner installer that cannot start fails the installation before the finish page says
+    // it is installed.
+    services.afterInstallationRun = [] { return !gPackageToc.extractorMode || startInnerInstaller(); };
     services.backgroundShown = backgroundShown;
     connectPagesToNavigation();
     setCurrentPageWindowFunction(pageWindowForDialogs);

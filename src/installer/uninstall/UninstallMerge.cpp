@@ -258,7 +258,8 @@ MergeOutcome mergeIntoUninstallerBytes(ByteString& fileData)
 ByteString damagedUninstallDataText(const char* path)
 {
     ByteString text;
-    text.format("The uninstall data in \"%s\" is damaged; this installation could not be added to it.", path);
+    text.format("The uninstall data in \"%s\" is damaged; this installation could not be added to it and is undone.",
+                path);
     return text;
 }
 
@@ -290,9 +291,11 @@ int mergeUninstallData()
     if (outcome == MergeOutcome::KeptAsItWas)
         return 1;
     if (outcome == MergeOutcome::Damaged) {
+        // The installation would be in no uninstall data: the run fails, and its rollback (the
+        // log still holds everything) undoes it. The damaged data stays as it is.
         if (services.showError)
             services.showError(nullptr, damagedUninstallDataText(path.cStr()).cStr());
-        return 1;
+        return 0;
     }
     if (fileData.saveToFile(path.cStr()) != 1) {
         const std::string late = services.whyNotWritable ? services.whyNotWritable(path.cStr()) : std::string();

@@ -95,3 +95,30 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
               ERROR_SUCCESS);
     EXPECT_STREQ(mine, "kept");
 }
+
+TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUndone)
+{
+    // An uninstaller already installed where the package puts its own, with data that does not
+    // read back: the installation cannot be added to it.
+    const fs::path destination = folder_ / "dest";
+    fs::create_directories(destination);
+    const Bytes damaged = {'M', 'Z', 'x', 'x', 0x13, 0x37, 0x42, 0x42, 0x42, 0x42, 2, 0, 0, 0};
+    writeWholeFile((destination / "uninst.exe").string(), damaged);
+
+    nlohmann::json d;
+    d["toc"]["settings"]["installDir"] = destination.string();
+    d["toc"]["settings"]["productName"] = "Leftovers";
+    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
+    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    d["files"] = {{{"name", "<InstallDir>\\app\\app.txt"}, {"text", "installed"}}};
+    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", made_}, {"values", {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}}}}};
+    const std::wstring setup = writeSetup(d);
+
+    const InstallerRun run = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << "not installed";
+    EXPECT_FALSE(fs::exists(destination / "app")) << "the installation's files stay";
+    EXPECT_FALSE(keyExists(made_)) << "the installation's key stays";
+    EXPECT_EQ(readWholeFile((destination / "uninst.exe").string()), damaged) << "the damaged data is left as it was";
+}

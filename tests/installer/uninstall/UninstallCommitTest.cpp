@@ -149,7 +149,7 @@ TEST_F(UninstallCommit, StoredVersionDecidesSettingsAndSharedSuffixes)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(UninstallCommit, DamagedDataIsRefusedAndLeftAsItWas)
+TEST_F(UninstallCommit, DamagedDataIsRefusedLeftAsItWasAndFailsTheRun)
 {
     const std::string good = uninstallerWith(plainBody("103", "s"));
     std::string badCheck = good;
@@ -187,7 +187,7 @@ TEST_F(UninstallCommit, DamagedDataIsRefusedAndLeftAsItWas)
         gUninstallLog.files = ByteString();
         logFiles({"new"});
         addListEntry("-2147483646\\Key", gUninstallLog.keys);
-        EXPECT_EQ(mergeUninstallData(), 1);
+        EXPECT_EQ(mergeUninstallData(), 0) << "the run fails: its files would be in no uninstall data";
         EXPECT_EQ(readFile(uninstaller()), c.file);
         EXPECT_EQ(errors.size(), 1u);
         EXPECT_EQ(listEntries(gUninstallLog.files), (std::vector<std::string>{"new"})) << "the log is kept";

@@ -126,6 +126,12 @@ bool InstallationPage::onTimer(WPARAM wParam, LPARAM)
     }
     gRunning = false;
     const PageServices& services = pageServices();
+    if (installed && services.afterInstallationRun && !services.afterInstallationRun()) {
+        closeTemplatePage(*this, false);
+        if (services.endInstaller)
+            services.endInstaller();
+        return true;
+    }
     if (installed) {
         gCompleted = true;
         closeTemplatePage(*this, false);

@@ -18,6 +18,9 @@ struct PageServices {
     std::function<void()> endInstaller;
     // An installation page still lies ahead of the current page.
     std::function<bool()> installationPageAhead;
+    // After a successful installation run, before the wizard goes on: false when the installation
+    // cannot be kept after all (the hook has said why); the wizard then leaves and rolls back.
+    std::function<bool()> afterInstallationRun;
     // The installation run is working now.
     std::function<bool()> installationRunning;
     // The background window is shown: pages without WS_VISIBLE are drawn straight onto it.
