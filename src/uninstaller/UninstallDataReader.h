@@ -209,6 +209,18 @@ inline std::string languageText(const Data& data, std::uint32_t k)
     return std::string();
 }
 
+// The Windows language id of the setup's language (the language block's first number); 0 when the
+// data has no language block.
+inline std::uint32_t languageId(const Data& data)
+{
+    try {
+        Cursor in(data.languageBlock);
+        return in.be32();
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}
+
 inline Data parseScrambled(const std::string& stored)
 {
     return parsePlain(unscrambleOnce(unscrambleOnce(stored)));

@@ -31,11 +31,17 @@ struct UndoOutcome {
 
     // The registry was left as it was because files stayed.
     bool registryKept = false;
+    // The shortcuts were left in place because other files stayed.
+    bool shortcutsKept = false;
+    // Folders of the installation that stay because they hold what the installation did not put
+    // there (the user's own files).
+    std::vector<std::string> keptFolders;
 
     bool complete() const { return notUndone.empty(); }
 };
 
 // With keepRegistryWhenFilesStay, a file or folder that could not be removed (a program still
-// runs from it) leaves the registry as it is: the installation stays listed among the installed
-// programs, with its uninstaller, so that it can be removed again later.
+// runs from it) leaves the registry and the shortcuts as they are: the installation stays listed
+// among the installed programs and in the Start menu, with its uninstaller, so that it can be
+// removed again later.
 UndoOutcome undoUninstallData(const uninstall_reader::Data& data, bool keepRegistryWhenFilesStay = false);

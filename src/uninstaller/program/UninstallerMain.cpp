@@ -137,33 +137,130 @@ std::wstring caption(const uninstall_reader::Data& data)
     return packageText(data, kCaptionText, systemName(data.product) + L" Uninstall");
 }
 
-std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome)
+constexpr std::uint32_t kRemovedText = 5;
+constexpr std::uint32_t kGermanLanguage = 0x07;
+
+// The uninstaller's own words for what the package's texts do not say, in the setup's language:
+// German when the setup spoke German, English otherwise. %s is the product's name.
+struct OwnTexts {
+    const wchar_t* removed;
+    const wchar_t* notRemoved;
+    const wchar_t* removedCounts; // files, folders, registry entries
+    const wchar_t* restored;
+    const wchar_t* couldNotBeRemoved;
+    const wchar_t* runAgain;
+    const wchar_t* foldersKept;
+};
+
+const OwnTexts kEnglish{
+    L"%s was removed from your computer.",
+    L"%s was not removed completely.",
+    L"Removed: %d files, %d folders, %d registry entries",
+    L"; %d replaced files restored",
+    L"These could not be removed:",
+    L"Close the programs that use them and run the uninstaller again: it stays, with its shortcuts, and %s stays in "
+    L"the list of installed programs until everything is removed.",
+    L"These folders stay, with the files in them that were not installed:",
+};
+
+const OwnTexts kGerman{
+    L"%s wurde von Ihrem Computer entfernt.",
+    L"%s wurde nicht vollst\u00E4ndig entfernt.",
+    L"Entfernt: %d Dateien, %d Ordner, %d Registrierungseintr\u00E4ge",
+    L"; %d ersetzte Dateien wiederhergestellt",
+    L"Diese konnten nicht entfernt werden:",
+    L"Schlie\u00DFen Sie die Programme, die sie verwenden, und starten Sie die Deinstallation erneut: Sie bleibt mit "
+    L"ihren Verkn\u00FCpfungen, und %s bleibt in der Liste der installierten Programme, bis alles entfernt ist.",
+    L"Diese Ordner bleiben, mit den Dateien darin, die nicht installiert wurden:",
+};
+
+const OwnTexts& ownTexts(const uninstall_reader::Data& data)
 {
+    return (uninstall_reader::languageId(data) & 0x3FF) == kGermanLanguage ? kGerman : kEnglish;
+}
+
+std::wstring formatted(const wchar_t* format, const std::wstring& product)
+{
+    std::wstring text = format;
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, product);
+    return text;
+}
+
+std::wstring counted(const wchar_t* format, std::initializer_list<int> numbers)
+{
+    std::wstring text = format;
+    for (const int number : numbers) {
+        const std::size_t at = text.find(L"%d");
+        if (at == std::wstring::npos)
+            break;
+        text.replace(at, 2, std::to_wstring(number));
+    }
+    return text;
+}
+
+// The folders kept for the user's files; the folder that holds only this program (which goes
+// once this process has ended) is not one of them.
+std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const std::wstring& program)
+{
+    std::vector<std::string> kept;
+    for (const std::string& folder : outcome.keptFolders) {
+        const std::wstring path = systemName(folder);
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+        bool holdsOther = false;
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring item = found.cFileName;
+                if (item != L"." && item != L".." && lstrcmpiW((path + L"\\" + item).c_str(), program.c_str()) != 0)
+                    holdsOther = true;
+            } while (!holdsOther && FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        if (holdsOther)
+            kept.push_back(folder);
+    }
+    return kept;
+}
+
+void appendList(std::wstring& text, const std::vector<std::string>& items)
+{
+    std::size_t shown = 0;
+    for (const std::string& item : items) {
+        if (++shown > 20) {
+            text += L"\n...";
+            break;
+        }
+        text += L"\n" + systemName(item);
+    }
+}
+
+// program: this uninstaller's installed program file.
+std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome, const std::wstring& program)
+{
+    const OwnTexts& own = ownTexts(data);
     const std::wstring product = systemName(data.product);
-    std::wstring text;
-    if (outcome.complete())
-        text = product + L" was removed from your computer.\n\n";
-    else
-        text = product + L" was not removed completely.\n\n";
-    text += L"Removed: " + std::to_wstring(outcome.filesRemoved) + L" files, " +
-            std::to_wstring(outcome.foldersRemoved) + L" folders, " +
-            std::to_wstring(outcome.registryEntriesRemoved) + L" registry entries";
+    std::wstring text = outcome.complete() ? packageText(data, kRemovedText, formatted(own.removed, product))
+                                           : formatted(own.notRemoved, product);
+    text += L"\n\n" + counted(own.removedCounts,
+                                {outcome.filesRemoved, outcome.foldersRemoved, outcome.registryEntriesRemoved});
     if (outcome.backupsRestored > 0)
-        text += L"; " + std::to_wstring(outcome.backupsRestored) + L" replaced files restored";
+        text += counted(own.restored, {outcome.backupsRestored});
     text += L".";
     if (!outcome.complete()) {
-        text += L"\n\nThese could not be removed:";
-        std::size_t shown = 0;
-        for (const std::string& item : outcome.notUndone) {
-            if (++shown > 20) {
-                text += L"\n...";
-                break;
-            }
-            text += L"\n" + systemName(item);
-        }
+        text += L"\n\n";
+        text += own.couldNotBeRemoved;
+        appendList(text, outcome.notUndone);
         if (outcome.registryKept)
-            text += L"\n\nClose the programs that use them and run the uninstaller again: it stays, and " + product +
-                    L" stays in the list of installed programs until everything is removed.";
+            text += L"\n\n" + formatted(own.runAgain, product);
+        return text;
+    }
+    const std::vector<std::string> kept = foldersKeptForTheUser(outcome, program);
+    if (!kept.empty()) {
+        text += L"\n\n";
+        text += own.foldersKept;
+        appendList(text, kept);
     }
     return text;
 }
@@ -265,7 +362,9 @@ int run()
         // that leaves files keeps what lets the user try again.
         const UndoOutcome outcome = undoUninstallData(data, !options.noRemove);
         if (!options.silent)
-            MessageBoxW(nullptr, outcomeText(data, outcome).c_str(), caption(data).c_str(),
+            MessageBoxW(nullptr,
+                        outcomeText(data, outcome, options.firstProcess ? options.installedProgram : self).c_str(),
+                        caption(data).c_str(),
                         MB_OK | (outcome.complete() ? MB_ICONINFORMATION : MB_ICONWARNING));
         return outcome.complete();
     };

@@ -119,6 +119,14 @@ void removeFolder(const std::string& name, UndoOutcome& outcome)
     }
     if (!holdsSomething)
         outcome.notUndone.push_back(name);
+    else
+        outcome.keptFolders.push_back(name);
+}
+
+// A shortcut: the Start menu's way to the program and to its uninstaller.
+bool isShortcut(const std::string& name)
+{
+    return name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".lnk") == 0;
 }
 
 bool keyIsEmpty(HKEY key)
@@ -198,8 +206,20 @@ UndoOutcome undoUninstallData(const reader::Data& data, bool keepRegistryWhenFil
     const REGSAM view = data.version.size() > 3 && data.version.back() == 'a' ? KEY_WOW64_64KEY : 0;
     for (const std::string& line : data.section("Shared:"))
         releaseShared(line, view, outcome);
+    // The shortcuts go last, and only when everything else went: an uninstallation that has to
+    // be run again leaves the ways to start it (and the program) where the user finds them.
     for (const std::string& file : data.section("Files:"))
-        removeFile(file, outcome);
+        if (!keepRegistryWhenFilesStay || !isShortcut(file))
+            removeFile(file, outcome);
+    if (keepRegistryWhenFilesStay) {
+        if (outcome.complete()) {
+            for (const std::string& file : data.section("Files:"))
+                if (isShortcut(file))
+                    removeFile(file, outcome);
+        } else {
+            outcome.shortcutsKept = true;
+        }
+    }
     for (const std::string& line : data.section("Backups:"))
         restoreBackup(line, outcome);
     for (const std::string& folder : data.section("Directories:"))
