@@ -122,3 +122,36 @@ TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUnd
     EXPECT_FALSE(keyExists(made_)) << "the installation's key stays";
     EXPECT_EQ(readWholeFile((destination / "uninst.exe").string()), damaged) << "the damaged data is left as it was";
 }
+
+TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFoldersStay)
+{
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d;
+    d["toc"]["settings"]["installDir"] = destination.string();
+    d["toc"]["settings"]["productName"] = "Leftovers";
+    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
+    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}},
+                  {{"name", "<InstallDir>\\Recordings\\demo.mid"}, {"text", "MThd"}}};
+    const std::wstring setup = writeSetup(d);
+    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    // The user's own recording, beside the one the installation brought.
+    writeWholeFile((destination / "Recordings" / "mine.mid").string(), Bytes{'M', 'T', 'h', 'd'});
+
+    // Asked already (as a setup that removes an earlier installation asks): only the outcome is shown.
+    const InstallerRun removal =
+        runInstallerProcess((destination / "uninst.exe").wstring(), L"/CONFIRMED /NOREMOVE", tempFolder());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u);
+    EXPECT_FALSE(fs::exists(destination / "app.txt"));
+    EXPECT_FALSE(fs::exists(destination / "Recordings" / "demo.mid"));
+    EXPECT_TRUE(fs::exists(destination / "Recordings" / "mine.mid"));
+    ASSERT_EQ(removal.boxTexts.size(), 1u);
+    const std::wstring& said = removal.boxTexts[0];
+    EXPECT_EQ(said.rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said).string();
+    const std::size_t note = said.find(L"These folders stay, with the files in them that were not installed:");
+    ASSERT_NE(note, std::wstring::npos) << fs::path(said).string();
+    EXPECT_NE(said.find(L"\\Recordings\n", note), std::wstring::npos) << fs::path(said).string();
+}
