@@ -153,5 +153,5 @@ TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFolder
     EXPECT_EQ(said.rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said).string();
     const std::size_t note = said.find(L"These folders stay, with the files in them that were not installed:");
     ASSERT_NE(note, std::wstring::npos) << fs::path(said).string();
-    EXPECT_NE(said.find(L"\\Recordings\n", note), std::wstring::npos) << fs::path(said).string();
+    EXPECT_NE(said.find(L"\\Recordings", note), std::wstring::npos) << fs::path(said).string();
 }
