@@ -155,3 +155,41 @@ TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFolder
     ASSERT_NE(note, std::wstring::npos) << fs::path(said).string();
     EXPECT_NE(said.find(L"\\Recordings", note), std::wstring::npos) << fs::path(said).string();
 }
+
+TEST_F(UninstallLeftovers, AReinstallThatRemovesThePreviousInstallationFirstLeavesNoEmptyFolder)
+{
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d;
+    nlohmann::json& settings = d["toc"]["settings"];
+    settings["installDir"] = destination.string();
+    settings["productName"] = "Leftovers";
+    settings["uninstallerName"] = "<InstallDir>\\uninst.exe";
+    // The product's key and version value: a second run finds the first installation.
+    settings["productRegistryRoot"] = 2147483649u;
+    settings["productKey"] = made_;
+    settings["versionValueName"] = "Version";
+    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
+    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", made_}, {"values", {{{"name", "Version"}, {"data", "1.0"}, {"type", kStoredString}}}}}};
+    const std::wstring setup = writeSetup(d);
+
+    for (int run = 1; run <= 2; ++run) {
+        const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+        ASSERT_TRUE(install.finished) << "run " << run;
+        ASSERT_EQ(install.exitCode, 1u) << "run " << run;
+    }
+    ASSERT_TRUE(fs::exists(destination / "app.txt"));
+
+    // Removed, the second installation takes its folder with it: the folder was made again by it,
+    // not kept from the first.
+    const InstallerRun removal = runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT", tempFolder());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u);
+    // The uninstaller's copy in the temporary folder removes the installed program and its folder
+    // after the uninstaller ended.
+    for (int wait = 0; wait < 2400 && fs::exists(destination); ++wait)
+        Sleep(50);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_FALSE(keyExists(made_));
+}

@@ -251,8 +251,13 @@ bool uninstallPrevious(bool quiet, const char* givenPath)
     if (!GetExitCodeProcess(process.hProcess, &exitCode))
         exitCode = 1;
     CloseHandle(process.hProcess);
-    if (exitCode == 1)
+    if (exitCode == 1) {
         forceDelete(uninstaller.cStr());
+        // The removed installation's folder could not go while its uninstaller was in it; left
+        // empty now, it goes too (a folder that holds anything stays).
+        if (!folder.empty())
+            RemoveDirectoryW(WideName(folder.c_str()));
+    }
     if (interactive && exitCode == 0) {
         ByteString question = ownOrBuiltIn("<__Internal_InstallationNotRemoved__>", kNotRemovedQuestion);
         ByteString product = gPackageToc.productName;
