@@ -156,13 +156,18 @@ RegistryNode& loggedTree(const std::string& entry, std::string& path)
     return gPackageToc.registryRoots[rootIndex(number)];
 }
 
+std::string textOf(const ByteString& text)
+{
+    return text.empty() ? std::string() : std::string(reinterpret_cast<const char*>(text.data()), text.length());
+}
+
 // Where the keys that the installation made above the last key of a name of several ("A\B\C")
 // begin: the offset of the first of them in the name; none when it made only the last one.
 std::size_t createdKeysStart(const RegistryNode& key)
 {
     if (key.firstCreatedKey < 0)
         return std::string::npos;
-    const std::string name = key.name.cStr();
+    const std::string name = textOf(key.name);
     std::size_t start = 0;
     for (std::int32_t index = 0; index < key.firstCreatedKey; ++index) {
         start = name.find('\\', start);
@@ -181,7 +186,7 @@ void writeCreatedKeysAbove(ByteString& out, const RegistryNode& key)
     const std::size_t start = createdKeysStart(key);
     if (start == std::string::npos)
         return;
-    const std::string name = key.name.cStr();
+    const std::string name = textOf(key.name);
     const auto openKey = [&out](std::uint32_t flags, const std::string& keyName) {
         out.appendBE32(flags);
         out.append(ByteString(keyName.c_str()));
@@ -206,7 +211,7 @@ ByteString lastKeyName(const RegistryNode& key)
 {
     if (createdKeysStart(key) == std::string::npos)
         return key.name;
-    const std::string name = key.name.cStr();
+    const std::string name = textOf(key.name);
     return ByteString(name.substr(name.rfind('\\') + 1).c_str());
 }
 

@@ -413,6 +413,16 @@ TEST_F(WizardPagesWin, FinishPageOffersTheChoicesAndActsOnThem)
     ASSERT_NE(showEntry(0), nullptr);
     click(3);
     EXPECT_EQ(done, (std::vector<std::string>{"renames", "back"}));
+
+    // Cancel (Escape, the close box and Alt+F4 send it too) ends the wizard as Finish does, with
+    // the installation kept, and starts nothing.
+    done.clear();
+    const auto savedEnd = pageServices().endInstaller;
+    pageServices().endInstaller = [&] { done.push_back("end"); };
+    ASSERT_NE(showEntry(0), nullptr);
+    click(2);
+    EXPECT_EQ(done, (std::vector<std::string>{"renames", "finish step", "end"}));
+    pageServices().endInstaller = savedEnd;
     setPageMaker(kFinishPage, nullptr);
 }
 
