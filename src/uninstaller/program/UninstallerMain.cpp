@@ -205,6 +205,7 @@ std::wstring counted(const wchar_t* format, std::initializer_list<int> numbers)
 std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const std::wstring& program)
 {
     std::vector<std::string> kept;
+    const std::wstring programName = program.substr(program.find_last_of(L"\\/") + 1);
     for (const std::string& folder : outcome.keptFolders) {
         const std::wstring path = systemName(folder);
         WIN32_FIND_DATAW found{};
@@ -213,7 +214,7 @@ std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const
         if (search != INVALID_HANDLE_VALUE) {
             do {
                 const std::wstring item = found.cFileName;
-                if (item != L"." && item != L".." && lstrcmpiW((path + L"\\" + item).c_str(), program.c_str()) != 0)
+                if (item != L"." && item != L".." && lstrcmpiW(item.c_str(), programName.c_str()) != 0)
                     holdsOther = true;
             } while (!holdsOther && FindNextFileW(search, &found));
             FindClose(search);
