@@ -38,7 +38,7 @@ void deleteUnshownSlides()
     for (const ByteString& listed : gPackageToc.slideshowPaths) {
         ByteString path = listed;
         expandBuiltinVariables(path);
-        if (gInstallRun.createdFiles.count(path.cStr()))
+        if (createdByThisRun(path.cStr()))
             forceDelete(path.cStr());
     }
 }

@@ -1,5 +1,7 @@
 #include "installer/install/InstallRun.h"
 
+#include "installer/install/InstallName.h"
+
 #include "installer/state/InstallerRunRules.h"
 #include "installer/system/ErrorBox.h"
 
@@ -61,4 +63,9 @@ void resetInstallRun()
     ProgressTracker progress = gInstallRun.progress;
     gInstallRun = InstallRunState();
     gInstallRun.progress = progress;
+}
+
+bool createdByThisRun(const std::string& path)
+{
+    return gInstallRun.createdFiles.count(collapseDoubleBackslashes(path)) != 0;
 }

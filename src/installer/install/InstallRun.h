@@ -100,5 +100,9 @@ InstallMessageBox setInstallMessageBox(InstallMessageBox box);
 int askUser(const char* text, std::uint32_t type);
 void showInstallError(const char* text);
 
+// Whether this run wrote the file at path where no file was before; the path as it was expanded
+// from the package (a folder value ending in a backslash may double the one after it).
+bool createdByThisRun(const std::string& path);
+
 // Clears the run's state (not the progress high-water marks, which last for the process).
 void resetInstallRun();

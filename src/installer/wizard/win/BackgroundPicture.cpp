@@ -471,7 +471,7 @@ bool showSlideshowImage(std::int32_t n)
         return false;
     restoreSlideshowArea();
     // Shown once: the file goes, but only when this installation put it there.
-    if (gInstallRun.createdFiles.count(path.cStr()))
+    if (createdByThisRun(path.cStr()))
         forceDelete(path.cStr());
     const SlideshowSettings& s = gSlideshowSettings;
     const SlideshowLayout layout{s.area, s.alignment, s.offsetX, s.offsetY, s.largestWidth, s.largestHeight};
