@@ -3,6 +3,7 @@
 #include "RunInnerInstaller.h"
 
 #include "installer/install/FileInstaller.h"
+#include "installer/install/InstallName.h"
 #include "installer/install/InstallRun.h"
 #include "installer/memory/FatalError.h"
 #include "installer/system/FileSystem.h"
@@ -13,7 +14,6 @@
 #include "installer/package/MemberExtraction.h"
 #include "installer/state/win/InstallerMessageBox.h"
 #include "installer/uninstall/UninstallCommit.h"
-#include "installer/variables/TextExpansion.h"
 
 #include "installer/wizard/win/BackgroundPicture.h"
 #include "installer/wizard/win/TemplatePage.h"
@@ -36,10 +36,10 @@ void deleteAndForget(ByteString& path)
 void deleteUnshownSlides()
 {
     for (const ByteString& listed : gPackageToc.slideshowPaths) {
-        ByteString path = listed;
-        expandBuiltinVariables(path);
-        if (createdByThisRun(path.cStr()))
-            forceDelete(path.cStr());
+        // Named as the package's files are, which is how the run wrote it.
+        const std::string path = expandName(ByteString(listed).cStr(), kPackedFileNamePasses);
+        if (createdByThisRun(path))
+            forceDelete(path.c_str());
     }
 }
 

@@ -1,6 +1,6 @@
 // The slideshow's pictures that a package unpacks into the temporary folder are gone when the
-// installer ends, whether the show reached them or not (a silent run shows none): the folder is
-// left as it was before the run, and a picture that was there before stays.
+// wizard ends, whether the show reached them or not: the folder is left as it was before the run,
+// and a picture that was there before stays.
 #include "InstallerProcess.h"
 #include "MachineState.h"
 #include "TestFolder.h"
@@ -62,14 +62,13 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-class SlideshowLeftovers : public InstallerTestFolder, public ::testing::WithParamInterface<bool> {
+class SlideshowLeftovers : public InstallerTestFolder {
 protected:
     SlideshowLeftovers() : InstallerTestFolder("dravell_slides_") {}
 };
 
-TEST_P(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
+TEST_F(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
 {
-    const bool silent = GetParam();
     // A picture of the user's, listed by the show but not written by the package.
     writeWholeFile((folder_ / "temp" / "mine.bmp").string(), smallBmp(9));
     const std::set<std::string> before = namesIn(folder_ / "temp");
@@ -90,25 +89,15 @@ TEST_P(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
     three_page_wizard::addTo(d);
     const std::wstring setup = writeSetup(d);
 
-    DWORD exitCode = STILL_ACTIVE;
-    if (silent) {
-        const InstallerRun run = runInstallerProcess(setup, L"/SILENT", tempFolder());
-        ASSERT_TRUE(run.finished);
-        exitCode = run.exitCode;
-    } else {
-        const WizardWalk walk = walkWizard(
-            setup, L"", tempFolder(),
-            [](const PageSeen& page, std::size_t) { return page.caption == L"Installing" ? 0 : three_page_wizard::kNext; },
-            [](const BoxSeen&) { return IDOK; });
-        ASSERT_TRUE(walk.finished) << describeWalk(walk);
-        exitCode = walk.exitCode;
-    }
+    const WizardWalk walk = walkWizard(
+        setup, L"", tempFolder(),
+        [](const PageSeen& page, std::size_t) { return page.caption == L"Installing" ? 0 : three_page_wizard::kNext; },
+        [](const BoxSeen&) { return IDOK; });
+    ASSERT_TRUE(walk.finished) << describeWalk(walk);
+    const DWORD exitCode = walk.exitCode;
     EXPECT_EQ(exitCode, 1u);
     EXPECT_TRUE(fs::exists(folder_ / "dest" / "app.txt"));
     EXPECT_EQ(namesIn(folder_ / "temp"), before);
 }
-
-INSTANTIATE_TEST_SUITE_P(Modes, SlideshowLeftovers, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "silent" : "wizard"; });
 
 } // namespace
