@@ -72,12 +72,15 @@ TEST_F(StartupChecksE2E, ASecondInstallerOfTheProductLeavesAtOnce)
 {
     nlohmann::json description = package();
     description["toc"]["settings"]["productId"] = "E2E single " + std::to_string(GetCurrentProcessId());
+    // An update without its product: the installer takes the product's mark, then stops at the box
+    // that says the product is missing.
+    description["toc"]["settings"]["packageOptions"] = 0x40;
+    description["toc"]["settings"]["updatableVersions"] = "1.0";
     const std::wstring first = writeSetup(description);
     const std::wstring second = writeSetup(description, "again.exe");
 
     InstallerRun secondRun, secondReverted;
-    // The first installer stops at a box (this package has no language set); meanwhile the
-    // product's mark is held.
+    // While the first installer's box is open, the product's mark is held.
     const InstallerRun firstRun = runInstallerProcess(first, L"", temp(), [&](const std::wstring&) {
         if (!secondRun.finished) {
             secondRun = runInstallerProcess(second, L"", temp());
