@@ -1,4 +1,5 @@
 #include "app/uLanguage.h"
+#include "support/Utf16File.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ TEST_F(LanguageFile, RunTimeTextsFollowTheWindowsThatSwitchedTranslationOn)
     language.UnhookLoadResString(); // one too many does no harm
     language.HookLoadResString();
     EXPECT_EQ(language.LoadResString("Play"), "Lecture");
-}
-
-// The bytes of a UTF-16 text after its byte-order mark, as an editor saves "Unicode" text.
-std::string Utf16File(const std::u16string& Text, bool BigEndian)
-{
-    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : Text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += BigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 // The forms an editor saves a language file in: UTF-8 with a byte-order mark, UTF-16 of either

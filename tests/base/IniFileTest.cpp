@@ -1,6 +1,7 @@
 #include "base/TIniFile.h"
 
 #include "base/ResStr.h"
+#include "support/Utf16File.h"
 
 #include <gtest/gtest.h>
 
@@ -143,17 +144,6 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesItsName)
     } catch (const EIniFileException& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + name);
     }
-}
-
-// The bytes of a UTF-16 text after its byte-order mark, as an editor saves "Unicode" text.
-std::string Utf16File(const std::u16string& Text, bool BigEndian)
-{
-    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : Text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += BigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 // The forms a user's editor writes: UTF-8 with or without a byte-order mark, UTF-16 of either byte
