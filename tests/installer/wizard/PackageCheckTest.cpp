@@ -1,7 +1,7 @@
 // The check of a whole package before anything is installed: each count, offset and size the
 // header states against the bytes in front of the header, the page templates through the
 // wizard's parser, and the packed files through the volume files at hand.
-#include "MemoryPackageSource.h"
+#include "installer/package/MemoryPackageSource.h"
 
 #include "PackageBuilder.h"
 #include "installer/package/PackageCheck.h"
