@@ -1,6 +1,6 @@
 // The slideshow's pictures that a package unpacks into the temporary folder are gone when the
-// wizard ends, whether the show reached them or not: the folder is left as it was before the run,
-// and a picture that was there before stays.
+// run ends, through the wizard or silently, whether the show reached them or not: the folder is
+// left as it was before the run, and a picture that was there before stays.
 #include "InstallerProcess.h"
 #include "MachineState.h"
 #include "TestFolder.h"
@@ -62,12 +62,32 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-class SlideshowLeftovers : public InstallerTestFolder {
+// How the run is made: through the wizard, or silently (no show at all).
+enum class Mode { Wizard, Silent };
+
+class SlideshowLeftovers : public InstallerTestFolder, public ::testing::WithParamInterface<Mode> {
 protected:
     SlideshowLeftovers() : InstallerTestFolder("dravell_slides_") {}
+
+    // Runs the setup in the test's mode; its exit code.
+    DWORD run(const std::wstring& setup)
+    {
+        if (GetParam() == Mode::Silent) {
+            const InstallerRun result = runInstallerProcess(setup, L"/SILENT", tempFolder());
+            EXPECT_TRUE(result.finished);
+            EXPECT_TRUE(result.boxTexts.empty());
+            return result.exitCode;
+        }
+        const WizardWalk walk = walkWizard(
+            setup, L"", tempFolder(),
+            [](const PageSeen& page, std::size_t) { return page.caption == L"Installing" ? 0 : three_page_wizard::kNext; },
+            [](const BoxSeen&) { return IDOK; });
+        EXPECT_TRUE(walk.finished) << describeWalk(walk);
+        return walk.exitCode;
+    }
 };
 
-TEST_F(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
+TEST_P(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
 {
     // A picture of the user's, listed by the show but not written by the package.
     writeWholeFile((folder_ / "temp" / "mine.bmp").string(), smallBmp(9));
@@ -89,15 +109,12 @@ TEST_F(SlideshowLeftovers, NoPictureOfTheRunStaysInTheTemporaryFolder)
     three_page_wizard::addTo(d);
     const std::wstring setup = writeSetup(d);
 
-    const WizardWalk walk = walkWizard(
-        setup, L"", tempFolder(),
-        [](const PageSeen& page, std::size_t) { return page.caption == L"Installing" ? 0 : three_page_wizard::kNext; },
-        [](const BoxSeen&) { return IDOK; });
-    ASSERT_TRUE(walk.finished) << describeWalk(walk);
-    const DWORD exitCode = walk.exitCode;
-    EXPECT_EQ(exitCode, 1u);
+    EXPECT_EQ(run(setup), 1u);
     EXPECT_TRUE(fs::exists(folder_ / "dest" / "app.txt"));
     EXPECT_EQ(namesIn(folder_ / "temp"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SlideshowLeftovers, ::testing::Values(Mode::Wizard, Mode::Silent),
+                         [](const auto& info) { return info.param == Mode::Silent ? "Silent" : "Wizard"; });
 
 } // namespace

@@ -194,10 +194,8 @@ int loadPlugin()
     return loaded;
 }
 
-int loadInterfaceTexts(const PackageSource& file)
+int loadInterfaceTexts()
 {
-    if (!readSlideshowTable(file, field(kSlideshowCount), field(kSlideshowTable), gPackageToc.slideshowPaths))
-        return kSlideshowNotRead;
     if (!loadLanguageSet(static_cast<std::int32_t>(field(kHeaderFieldDefaultLanguageSet))))
         return kDefaultLanguageSetNotLoaded;
     const bool update = (gInstallerContext.packageOptions & kPackageUpdate) != 0;
@@ -286,7 +284,10 @@ int loadPackageResources()
     }
     if (headerMember(kPluginLibrary).present && (code = loadPlugin()) < 0)
         return code;
-    if (!gFlags.silent && (code = loadInterfaceTexts(*file)) < 0)
+    // A silent run shows no slide, but the slides it unpacks are its own to remove at its end.
+    if (!readSlideshowTable(*file, field(kSlideshowCount), field(kSlideshowTable), gPackageToc.slideshowPaths))
+        return kSlideshowNotRead;
+    if (!gFlags.silent && (code = loadInterfaceTexts()) < 0)
         return code;
     return unpackUninstaller();
 }

@@ -189,7 +189,7 @@ TEST(PackageResources, FontsAreAddedAndListedInPairs)
     EXPECT_FALSE(gPackageToc.fontsAdded.hasMore(position));
 }
 
-TEST(PackageResources, ASilentRunLoadsOnlyTheLibrariesAndTheUninstaller)
+TEST(PackageResources, ASilentRunLoadsOnlyTheLibrariesTheUninstallerAndTheSlidesNames)
 {
     ResourceState state;
     nlohmann::json package = fullPackage();
@@ -207,7 +207,9 @@ TEST(PackageResources, ASilentRunLoadsOnlyTheLibrariesAndTheUninstaller)
     EXPECT_TRUE(gPackageToc.fontsAdded.empty());
     EXPECT_TRUE(gTempFilePaths.pageImageBitmap.empty());
     EXPECT_TRUE(gTempFilePaths.musicFile.empty());
-    EXPECT_TRUE(gPackageToc.slideshowPaths.empty());
+    // The slides' names are read: the run removes the slides it unpacked, though it shows none.
+    ASSERT_EQ(gPackageToc.slideshowPaths.size(), 1u);
+    EXPECT_EQ(text(gPackageToc.slideshowPaths[0]), "<ResourceDir>\\slide1.jpg");
     EXPECT_TRUE(gMp3Helper.loaded() && gJpegHelper.loaded() && gPluginLibrary.loaded());
     EXPECT_FALSE(gUninstallLog.templatePath.empty());
 }
