@@ -74,6 +74,11 @@ public:
     // was put (a track being read): gives the note-ons that found no note-off their lengths, as
     // CalcOffEvents does.
     void FinishPairing(const TKVNotePairing& Pairing);
+    // Where each note-on that no note-off ends stops sounding, as CalcOffEvents measures it: at
+    // the next note-on or note-off of its channel and key after it, or else at the track's end.
+    // Indices are the places of such note-ons in the track, ascending; the ends come in their
+    // order; an index that holds no note event ends at the track's end.
+    std::vector<std::int32_t> EndsOfUnendedNotes(const std::vector<int>& Indices) const;
     // Orders the events by start time (stably, the end of track last) and recomputes delta times.
     void UpdateDeltaTime();
 

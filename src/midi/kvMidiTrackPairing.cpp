@@ -32,25 +32,36 @@ void TMyMidiTrack::FinishPairing(const TKVNotePairing& Pairing)
     GiveLengthsToUnendedNotes(Pairing.UnpairedNoteOns());
 }
 
-// A note-on that no note-off ends stays in the track as the file holds it; for the roll it lasts
-// until its key is struck or released again on its channel, or else until the track's end. One
-// walk from the end keeps, for each channel and key, where that key is next met.
+// A note-on that no note-off ends stays in the track as the file holds it; its length runs to where
+// the roll ends it.
 void TMyMidiTrack::GiveLengthsToUnendedNotes(const std::vector<int>& Indices)
 {
-    if (Indices.empty()) return;
-    std::vector<std::int32_t> nextMet(16 * 256, TrackLength());
+    const std::vector<std::int32_t> ends = EndsOfUnendedNotes(Indices);
+    for (std::size_t n = 0; n < Indices.size(); ++n) {
+        TKVMidiEvent& event = *FTrackEventList.Items(Indices[n]);
+        event.SetTimeLength(std::max<std::int32_t>(0, SubTicks(ends[n], event.StartTime())));
+    }
+}
+
+// One walk from the end keeps, for each channel and key, where that key is next met.
+std::vector<std::int32_t> TMyMidiTrack::EndsOfUnendedNotes(const std::vector<int>& Indices) const
+{
+    std::vector<std::int32_t> ends(Indices.size(), TrackLength());
     auto unended = Indices.rbegin();
+    while (unended != Indices.rend() && *unended >= TrackEventCount()) ++unended;
+    if (unended == Indices.rend()) return ends;
+    std::vector<std::int32_t> nextMet(16 * 256, TrackLength());
     for (int i = TrackEventCount() - 1; i >= 0 && unended != Indices.rend(); --i) {
-        TKVMidiEvent& event = *FTrackEventList.Items(i);
+        const TKVMidiEvent& event = *FTrackEventList.Items(i);
         const TKVEventType type = event.EventType();
-        if (type != etOn && type != etOff) continue;
-        std::int32_t& next = nextMet[KeyOf(event)];
+        const bool isNote = type == etOn || type == etOff;
         if (i == *unended) {
-            event.SetTimeLength(std::max<std::int32_t>(0, SubTicks(next, event.StartTime())));
+            if (isNote) ends[static_cast<std::size_t>(Indices.rend() - unended - 1)] = nextMet[KeyOf(event)];
             ++unended;
         }
-        next = event.StartTime();
+        if (isNote) nextMet[KeyOf(event)] = event.StartTime();
     }
+    return ends;
 }
 
 } // namespace kv

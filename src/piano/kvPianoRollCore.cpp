@@ -19,9 +19,18 @@ namespace {
 constexpr std::int32_t InitialHorzMax = 16777216;
 constexpr std::int32_t HorzSmallChange = 1;
 
-bool IsPairedNoteOn(const TKVMidiEvent& Event)
+// The end of the bar of a note-on that no note-off ends: where its track ends it, or, where that
+// is not after its start, a 32nd note after it, so that the note can be seen and taken.
+std::int32_t UnendedBarEnd(std::int32_t Start, std::int32_t End, std::int32_t PulsesPerQuarter)
 {
-    return Event.EventType() == etOn && Event.RelatedEvent() != nullptr;
+    if (End > Start) return End;
+    const std::int64_t shortest = std::max(1, PulsesPerQuarter / 8);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{Start} + shortest, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t SaturatedTicks(std::int64_t Ticks)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(Ticks, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint8_t PitchWithin(std::int32_t Pitch)
@@ -40,6 +49,16 @@ std::unique_ptr<TKVMidiEvent> TKVPianoRollCore::CopyOf(const TKVMidiEvent& Event
     // A copy must not reach into the song: the event it points at may be freed.
     copy->SetRelatedEvent(nullptr);
     return copy;
+}
+
+std::unique_ptr<TKVMidiEvent> TKVPianoRollCore::NoteOffFor(const TKVMidiEvent& On)
+{
+    if (On.RelatedEvent() != nullptr) return CopyOf(*On.RelatedEvent());
+    auto off = std::make_unique<TKVMidiEvent>();
+    off->SetTrack(On.Track());
+    off->SetEvent(static_cast<std::uint8_t>(0x80 | (On.Event() & 0x0F)));
+    off->SetData1(On.Data1());
+    return off;
 }
 
 void TKVPianoRollCore::Report(TKVMidiEvent* Event)
@@ -68,6 +87,7 @@ void TKVPianoRollCore::SetMidiFile(TKVMidiFile* Value)
     if (Value != nullptr) FSongWatch = Value->Watchers().Watch([this](const TKVSongEdit& Edit) { SongEdited(Edit); });
     // The list holds the song's own events: it is never kept across a change of song.
     FMidiEventList.clear();
+    FUnendedEnds.clear();
     NotesChanged();
     SetCurrentTime(-1);
     RebuildEventList();
@@ -97,6 +117,7 @@ void TKVPianoRollCore::LetGoOf(const TKVSongEdit& Edit)
 {
     // The list must not keep the freed events, even for a moment.
     FMidiEventList.clear();
+    FUnendedEnds.clear();
     NotesChanged();
     if (Edit.Change == scTracksFreeing) {
         ClearSelection();
@@ -113,12 +134,37 @@ void TKVPianoRollCore::LetGoOf(const TKVSongEdit& Edit)
 void TKVPianoRollCore::RebuildEventList()
 {
     FMidiEventList.clear();
+    FUnendedEnds.clear();
     NotesChanged();
     if (!SongReady()) return;
+    std::vector<int> unended;
     for (int t = 0; t < FMidiFile->TrackCount(); ++t) {
         const TMyMidiTrack* track = FMidiFile->GetTrack(t);
-        for (int i = 0; i < track->TrackEventCount(); ++i) FMidiEventList.push_back({track->GetEvent(i), t});
+        const std::size_t first = FMidiEventList.size();
+        unended.clear();
+        for (int i = 0; i < track->TrackEventCount(); ++i) {
+            TKVMidiEvent* event = track->GetEvent(i);
+            FMidiEventList.push_back({event, t});
+            if (event->EventType() == etOn && event->RelatedEvent() == nullptr) unended.push_back(i);
+        }
+        if (unended.empty()) continue;
+        // Measured again at every rebuild: an edit may strike or release the key elsewhere.
+        const std::vector<std::int32_t> ends = track->EndsOfUnendedNotes(unended);
+        for (std::size_t n = 0; n < unended.size(); ++n) {
+            TEntry& entry = FMidiEventList[first + static_cast<std::size_t>(unended[n])];
+            entry.UnendedEnd = UnendedBarEnd(entry.Event->StartTime(), ends[n], PulsesPerQuarter());
+            FUnendedEnds[entry.Event] = entry.UnendedEnd;
+        }
     }
+}
+
+std::optional<std::int32_t> TKVPianoRollCore::NoteEnd(const TKVMidiEvent* On) const
+{
+    if (On == nullptr || On->EventType() != etOn) return std::nullopt;
+    if (On->RelatedEvent() != nullptr) return On->RelatedEvent()->StartTime();
+    const auto found = FUnendedEnds.find(On);
+    if (found == FUnendedEnds.end()) return std::nullopt;
+    return found->second;
 }
 
 std::int32_t TKVPianoRollCore::BeatsToTicks(double Beats) const
@@ -259,8 +305,9 @@ TKVPianoRollGeometry TKVPianoRollCore::Geometry() const
 
 TRect TKVPianoRollCore::GetNoteRect(const TKVMidiEvent* Event) const
 {
-    if (Event == nullptr || Event->RelatedEvent() == nullptr) return {};
-    return Geometry().NoteRect(Event->StartTime(), Event->RelatedEvent()->StartTime(), Event->Data1());
+    const std::optional<std::int32_t> end = NoteEnd(Event);
+    if (!end) return {};
+    return Geometry().NoteRect(Event->StartTime(), *end, Event->Data1());
 }
 
 void TKVPianoRollCore::UpdateScrollRanges()
@@ -322,8 +369,8 @@ void TKVPianoRollCore::ReleaseLitNotesAwayFrom(std::int32_t Time)
     for (std::size_t i = FIndicationNoteList.size(); i-- > 0;) {
         if (i >= FIndicationNoteList.size()) continue;
         const TKVMidiEvent* on = FIndicationNoteList[i].On;
-        const TKVMidiEvent* off = on->RelatedEvent();
-        if (off == nullptr || !ValueInRange(Time, on->StartTime(), off->StartTime())) ReleaseLitNote(i);
+        const std::optional<std::int32_t> end = NoteEnd(on);
+        if (!end || !ValueInRange(Time, on->StartTime(), *end)) ReleaseLitNote(i);
     }
 }
 
@@ -334,7 +381,7 @@ void TKVPianoRollCore::LightNote(const TKVRollNote& Note)
         return;
     {
         std::lock_guard lock(FCriticalSection);
-        FIndicationNoteList.push_back({Note.On, CopyOf(*Note.Off)});
+        FIndicationNoteList.push_back({Note.On, NoteOffFor(*Note.On)});
     }
     Report(Note.On);
 }
@@ -379,9 +426,9 @@ void TKVPianoRollCore::ReleaseSoundingNotes()
 void TKVPianoRollCore::StartAudition(TKVMidiEvent* Event)
 {
     EndAudition();
-    if (Event->RelatedEvent() == nullptr) return;
+    if (!NoteEnd(Event)) return;
     FAuditionNote = Event;
-    FAuditionOff = CopyOf(*Event->RelatedEvent());
+    FAuditionOff = NoteOffFor(*Event);
     Report(Event);
 }
 
@@ -395,6 +442,10 @@ void TKVPianoRollCore::EndAudition()
 void TKVPianoRollCore::TakeTemplate(const TKVMidiEvent& Event)
 {
     FLastNoteRef = CopyOf(Event);
+    // A note that no note-off ends is as long as the roll draws it.
+    if (Event.RelatedEvent() == nullptr)
+        if (const std::optional<std::int32_t> end = NoteEnd(&Event))
+            FLastNoteRef->SetTimeLength(SubTicks(*end, Event.StartTime()));
 }
 
 // --- selection ------------------------------------------------------------------------------
@@ -513,13 +564,12 @@ std::vector<TKVRollNote> TKVPianoRollCore::VisibleNotes(std::int64_t From, std::
         if (position >= FMidiEventList.size()) continue;
         const TEntry& entry = FMidiEventList[position];
         const TKVMidiEvent& on = *entry.Event;
-        if (!IsPairedNoteOn(on)) continue;
-        const TKVMidiEvent& off = *on.RelatedEvent();
+        const std::optional<std::int32_t> end = RollNoteEnd(entry);
+        if (!end) continue;
         // The test is on ticks, before any rectangle is made.
-        if (on.StartTime() > last || off.StartTime() < first) continue;
-        if (on.StartTime() > To || off.StartTime() < From) continue;
-        notes.push_back({entry.Event, on.RelatedEvent(), entry.TrackIndex,
-                         g.NoteRect(on.StartTime(), off.StartTime(), on.Data1())});
+        if (on.StartTime() > last || *end < first) continue;
+        if (on.StartTime() > To || *end < From) continue;
+        notes.push_back({entry.Event, on.RelatedEvent(), entry.TrackIndex, g.NoteRect(on.StartTime(), *end, on.Data1()), *end});
     }
     return notes;
 }
@@ -539,11 +589,11 @@ std::vector<TRect> TKVPianoRollCore::VisibleNoteRectsAt(std::int32_t Time) const
     }
     for (const std::size_t position : FNoteIndex.Meeting(Time, Time)) {
         if (position >= FMidiEventList.size()) continue;
-        const TKVMidiEvent& on = *FMidiEventList[position].Event;
-        if (!IsPairedNoteOn(on)) continue;
-        const TKVMidiEvent& off = *on.RelatedEvent();
-        if (!ValueInRange(Time, on.StartTime(), off.StartTime())) continue;
-        rects.push_back(g.NoteRect(on.StartTime(), off.StartTime(), on.Data1()));
+        const TEntry& entry = FMidiEventList[position];
+        const TKVMidiEvent& on = *entry.Event;
+        const std::optional<std::int32_t> end = RollNoteEnd(entry);
+        if (!end || !ValueInRange(Time, on.StartTime(), *end)) continue;
+        rects.push_back(g.NoteRect(on.StartTime(), *end, on.Data1()));
     }
     return rects;
 }
@@ -681,28 +731,56 @@ void TKVPianoRollCore::MoveNoteBy(TKVMidiEvent* Event, TMoveType Kind, std::int3
 {
     if (Event == nullptr) return;
     TKVMidiEvent* off = Event->RelatedEvent();
+    const std::optional<std::int32_t> end = NoteEnd(Event);
     if (Kind == mtPosition) {
         RemoveFromSelection(Event);
         if (Event == FAuditionNote) EndAudition(); // the audition ends at the old pitch
     }
     TMyMidiTrack* track = TrackHolding(Event);
-    if (off == nullptr || track == nullptr) return;
+    if (!end || track == nullptr) return;
     const std::int64_t newStart = std::max<std::int64_t>(0, std::int64_t{Event->StartTime()} + Ticks);
-    const std::int64_t newEnd = std::max(newStart + RollMinNoteLength, std::int64_t{off->StartTime()} + Ticks);
-    const auto toTicks = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
-    };
+    const std::int64_t newEnd = std::max(newStart + RollMinNoteLength, std::int64_t{*end} + Ticks);
+    const std::uint8_t pitch = PitchWithin(std::int32_t{Event->Data1()} + Rows);
+    if (off == nullptr) {
+        // A note that no note-off ends moves as its note-on alone; its end is measured again
+        // where it lands. Stretched, it gets a note-off of its own, and is a note like any other.
+        if (Kind == mtPosition) {
+            Event->SetData1(pitch);
+            Event->SetStartTime(SaturatedTicks(newStart));
+        } else if (Kind == mtLength) {
+            EndUnendedNote(Event, *track, SaturatedTicks(std::max(std::int64_t{Event->StartTime()} + RollMinNoteLength, newEnd)));
+            return;
+        }
+        TrackChanged(track, false);
+        return;
+    }
     if (Kind == mtPosition) {
-        const std::uint8_t pitch = PitchWithin(std::int32_t{Event->Data1()} + Rows);
         Event->SetData1(pitch);
         off->SetData1(pitch);
-        Event->SetStartTime(toTicks(newStart));
-        off->SetStartTime(std::max(off->StartTime(), toTicks(newEnd)));
+        Event->SetStartTime(SaturatedTicks(newStart));
+        off->SetStartTime(std::max(off->StartTime(), SaturatedTicks(newEnd)));
     } else if (Kind == mtLength) {
-        off->SetStartTime(toTicks(std::max(std::int64_t{Event->StartTime()} + RollMinNoteLength, newEnd)));
+        off->SetStartTime(SaturatedTicks(std::max(std::int64_t{Event->StartTime()} + RollMinNoteLength, newEnd)));
     }
     Event->SetTimeLength(SubTicks(off->StartTime(), Event->StartTime()));
     TrackChanged(track, false);
+}
+
+void TKVPianoRollCore::EndUnendedNote(TKVMidiEvent* Event, TMyMidiTrack& Track, std::int32_t End)
+{
+    auto off = std::make_unique<TKVMidiEvent>();
+    off->SetTrack(Event->Track());
+    off->SetEvent(static_cast<std::uint8_t>(0x80 | (Event->Event() & 0x0F)));
+    off->SetData1(Event->Data1());
+    off->SetData2(RollInsertOffVelocity);
+    off->SetStartTime(End);
+    off->SetTimeLength(TKVMidiEvent::PairedOffMarker);
+    TKVMidiEvent* made = off.get();
+    Track.AddEvent(std::move(off));
+    Event->SetRelatedEvent(made);
+    Event->SetTimeLength(SubTicks(End, Event->StartTime()));
+    // An event more: the list and the song's range follow.
+    TrackChanged(&Track, true);
 }
 
 void TKVPianoRollCore::DeleteNote(TKVMidiEvent* Event)

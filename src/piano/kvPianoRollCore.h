@@ -9,6 +9,13 @@
 // exactly one note-off, reported from a copy the roll keeps, so it never depends on a paint or on
 // the event still existing. Call ReleaseSoundingNotes when the roll is hidden.
 //
+// A note-on that no note-off ends (a key struck again while it sounds, a note the file never
+// ends) is a note of the roll all the same: its bar ends where its track next strikes or releases
+// its key on its channel, or else at the track's end; a bar that would end on its own tick lasts
+// a 32nd note. Nothing is
+// added to the song for it: it sounds with a note-off the roll makes, it moves and is deleted as
+// its note-on alone, and stretching it gives it a note-off of its own.
+//
 // The roll watches its song: before others free events it holds (in its list, its selection, its
 // lit or auditioned notes) it lets go of them, and after the song changed it rebuilds its list.
 // Its own edits reach the song's other holders the same way.
@@ -23,7 +30,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -38,12 +47,14 @@ constexpr std::int32_t RollMinNoteLength = RollDefaultQuarterWidth / 8;
 constexpr std::uint8_t RollInsertVelocity = 80;
 constexpr std::uint8_t RollInsertOffVelocity = 64;
 
-// A note the roll can draw: a note-on with its note-off, and the index of the track holding it.
+// A note the roll can draw: a note-on with its note-off (nil when none ends it), the index of the
+// track holding it, its bar, and the tick at which the bar ends.
 struct TKVRollNote {
     TKVMidiEvent* On = nullptr;
     TKVMidiEvent* Off = nullptr;
     std::int32_t TrackIndex = 0;
     TRect Rect;
+    std::int32_t End = 0;
 };
 
 class TKVPianoRollCore {
@@ -106,7 +117,7 @@ public:
     // Quarter notes to ticks and back at the song's resolution; 0 without a song.
     std::int32_t BeatsToTicks(double Beats) const;
     double TicksToBeats(std::int32_t Ticks) const;
-    // The bar of a note-on; empty for nil or for a note-on without its note-off.
+    // The bar of a note-on of the list; empty for nil or for any other event.
     TRect GetNoteRect(const TKVMidiEvent* Event) const;
 
     // Rebuilds the list from the song.
@@ -190,6 +201,14 @@ private:
     };
 
     static std::unique_ptr<TKVMidiEvent> CopyOf(const TKVMidiEvent& Event);
+    // The note-off that ends a note-on where it sounds: a copy of its own, or one made for a
+    // note-on that has none.
+    static std::unique_ptr<TKVMidiEvent> NoteOffFor(const TKVMidiEvent& On);
+    // Where the bar of a note-on ends: at its note-off, or where the list measured the end of one
+    // that has none; nothing for other events and events the list does not hold.
+    std::optional<std::int32_t> NoteEnd(const TKVMidiEvent* On) const;
+    // Gives a note-on that no note-off ends the note-off at which a stretch ends it.
+    void EndUnendedNote(TKVMidiEvent* Event, TMyMidiTrack& Track, std::int32_t End);
     void Report(TKVMidiEvent* Event);
     // The scroll ranges for the current size and zoom; the pitch position as FVertChosen says.
     void FitScrollRanges();
@@ -230,6 +249,8 @@ private:
 
     TKVMidiFile* FMidiFile = nullptr;
     std::vector<TEntry> FMidiEventList;
+    // The ends measured for the note-ons of the list that no note-off ends.
+    std::unordered_map<const TKVMidiEvent*, std::int32_t> FUnendedEnds;
     mutable TKVRollNoteIndex FNoteIndex;
     mutable bool FNoteIndexStale = true;
     std::string FInfoText;

@@ -23,9 +23,8 @@ void TKVRollNoteIndex::Rebuild(const std::vector<TKVRollEntry>& List)
 {
     Clear();
     for (std::size_t i = 0; i < List.size(); ++i) {
-        const TKVMidiEvent* on = List[i].Event;
-        if (on == nullptr || on->EventType() != etOn || on->RelatedEvent() == nullptr) continue;
-        FItems.push_back({on->StartTime(), on->RelatedEvent()->StartTime(), i});
+        const std::optional<std::int32_t> end = RollNoteEnd(List[i]);
+        if (end) FItems.push_back({List[i].Event->StartTime(), *end, i});
     }
     std::sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
         return a.Start != b.Start ? a.Start < b.Start : a.Position < b.Position;

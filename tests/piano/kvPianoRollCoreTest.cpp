@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -167,9 +168,9 @@ std::vector<std::pair<TKVMidiEvent*, TRect>> ScanVisible(const TKVPianoRollCore&
     const std::int64_t first = g.StartTicks(), last = first + g.VisibleTicks();
     for (const auto& entry : roll.MidiEventList()) {
         TKVMidiEvent* on = entry.Event;
-        if ((on->EventType() != etOn || on->RelatedEvent() == nullptr)) continue;
-        if (on->StartTime() <= last && on->RelatedEvent()->StartTime() >= first)
-            found.push_back({on, g.NoteRect(on->StartTime(), on->RelatedEvent()->StartTime(), on->Data1())});
+        const std::optional<std::int32_t> end = RollNoteEnd(entry);
+        if (!end) continue;
+        if (on->StartTime() <= last && *end >= first) found.push_back({on, g.NoteRect(on->StartTime(), *end, on->Data1())});
     }
     return found;
 }
@@ -183,9 +184,11 @@ std::vector<std::pair<TKVMidiEvent*, TRect>> Shown(const TKVPianoRollCore& roll)
 
 TEST_F(PianoRollCore, VisibleNotesAreTheOnesAScanOfTheWholeSongFinds)
 {
-    // Two tracks of notes a 16th apart and of many lengths, and one note held from the start.
+    // Two tracks of notes a 16th apart and of many lengths, one note held from the start, and
+    // note-ons that no note-off ends.
     std::vector<RollNote> notes{{0, 40, 0, 96000}};
     for (int i = 0; i < 400; ++i) notes.push_back({1 + i % 2, 50 + i % 20, 120 * i, 120 * i + (i % 5) * 200});
+    for (int start : {1000, 5000, 40000}) notes.push_back({1 + start % 2, 80, start, RollNote::NoNoteOff});
     song = MakeRollSong(480, notes, 3);
     roll.SetMidiFile(song.get());
 
@@ -721,7 +724,7 @@ TEST_F(PianoRollCore, AuditionEndsWhenTheCaptureIsLostOrTheRollIsHidden)
     EXPECT_EQ(roll.sound.ons, 2);
 }
 
-TEST_F(PianoRollCore, NoteOnWithoutItsNoteOffOrWithAnUnknownTrackIsSafe)
+TEST_F(PianoRollCore, ANoteOnThatLostItsNoteOffOrNamesAnUnknownTrackIsSafe)
 {
     Show({{1, 60, 960, 1440}, {1, 62, 960, 1440}, {1, 64, 960, 1440}});
     TKVMidiEvent* lonely = FindNote(*song, 60, 960);
@@ -733,8 +736,9 @@ TEST_F(PianoRollCore, NoteOnWithoutItsNoteOffOrWithAnUnknownTrackIsSafe)
     ASSERT_EQ(lonely->RelatedEvent(), nullptr);
     roll.RebuildEventList();
     const std::vector<TKVRollNote> visible = roll.PaintPass();
-    EXPECT_EQ(visible.size(), 3u); // 62, 64 and the first track's 66
-    EXPECT_EQ(roll.GetNoteRect(lonely), TRect{});
+    EXPECT_EQ(visible.size(), 4u); // 60, 62, 64 and the first track's 66
+    // The note that lost its note-off lasts to its track's end, the note-off of 64.
+    EXPECT_EQ(roll.GetNoteRect(lonely), roll.Geometry().NoteRect(960, 1440, 60));
 
     const int lonelyX = 62 + roll.TicksToPixels(1000), lonelyY = roll.GetNoteRect(stray).Top + 16 + 3;
     for (TPlayMode mode : {pmPlay, pmEdit, pmInsert, pmDelete}) {
@@ -744,6 +748,7 @@ TEST_F(PianoRollCore, NoteOnWithoutItsNoteOffOrWithAnUnknownTrackIsSafe)
         roll.Press(lonelyX, lonelyY, mbRight);
         roll.Release(lonelyX, lonelyY, mbRight);
     }
+    EXPECT_TRUE(roll.sound.Silent());
     // The note of the unknown track moves and is deleted within the track that holds it.
     roll.SetPlayMode(pmEdit);
     const TPoint p = On(stray);
@@ -754,6 +759,150 @@ TEST_F(PianoRollCore, NoteOnWithoutItsNoteOffOrWithAnUnknownTrackIsSafe)
     roll.Drag(q.X, q.Y, q.X, q.Y);
     EXPECT_EQ(FindNote(*song, 62, 1440), nullptr);
     EXPECT_TRUE(roll.sound.Silent());
+}
+
+std::vector<std::uint8_t> BytesOf(TMemoryStream& Stream)
+{
+    return {Stream.Memory(), Stream.Memory() + Stream.Size()};
+}
+
+// A note-on that no note-off ends, as a file may hold it: its bar ends where its track next
+// strikes or releases its key on its channel, or else at the track's end; the song is not changed.
+TEST_F(PianoRollCore, ANoteOnThatNoNoteOffEndsIsDrawnToWhereItsTrackEndsIt)
+{
+    constexpr int Open = RollNote::NoNoteOff;
+    struct Case {
+        const char* what;
+        std::vector<RollNote> notes; // of track 1; track 0 holds note 66 from 0 to 10
+        int pitch, start, end;       // the note-on that no note-off ends and where its bar ends
+    };
+    const Case cases[] = {
+        {"struck again on its channel", {{1, 60, 0, Open}, {1, 60, 480, Open}, {1, 64, 0, 1920}}, 60, 0, 480},
+        {"the strike again lasts to the track's end", {{1, 60, 0, Open}, {1, 60, 480, Open}, {1, 64, 0, 1920}}, 60, 480, 1920},
+        // The note-off at 960 ends the note struck first; the key is released all the same.
+        {"struck again, then released", {{1, 60, 0, Open}, {1, 60, 480, 960}, {1, 64, 0, 1920}}, 60, 480, 960},
+        {"the same key on another channel does not end it",
+         {{1, 60, 0, Open, 0}, {1, 60, 480, 960, 1}, {1, 64, 0, 1920}}, 60, 0, 1920},
+        {"the other channel's note keeps its own", {{1, 60, 0, Open, 0}, {1, 60, 480, Open, 1}, {1, 64, 0, 1920}}, 60, 480, 1920},
+        // Nothing follows it: a 32nd note, 480 / 8 ticks.
+        {"the last event of its track", {{1, 62, 0, 480}, {1, 60, 480, Open}}, 60, 480, 540},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RollNote> notes = c.notes;
+        notes.push_back({0, 66, 0, 10});
+        song = MakeRollSong(480, notes, 2);
+        TMemoryStream read;
+        song->WriteFile(read);
+        const int events = song->GetTrack(1)->TrackEventCount();
+        RollRig rig;
+        rig.SetMidiFile(song.get());
+        rig.SetCurrentTime(c.end);
+        rig.PaintPass();
+
+        TKVMidiEvent* note = nullptr;
+        for (int i = 0; i < song->GetTrack(1)->TrackEventCount(); ++i) {
+            TKVMidiEvent* e = song->GetTrack(1)->GetEvent(i);
+            if (e->EventType() == etOn && e->Data1() == c.pitch && e->StartTime() == c.start && !e->RelatedEvent()) note = e;
+        }
+        ASSERT_NE(note, nullptr);
+        const TRect bar = rig.Geometry().NoteRect(c.start, c.end, static_cast<std::uint8_t>(c.pitch));
+        EXPECT_EQ(rig.GetNoteRect(note), bar);
+        const std::vector<TKVRollNote> shown = rig.VisibleNotes();
+        const auto drawn = std::find_if(shown.begin(), shown.end(), [&](const TKVRollNote& n) { return n.On == note; });
+        ASSERT_NE(drawn, shown.end());
+        EXPECT_EQ(drawn->Off, nullptr);
+        EXPECT_EQ(drawn->End, c.end);
+        EXPECT_EQ(drawn->Rect, bar);
+        // The cursor on its last tick lights it, one tick later it goes out.
+        const std::vector<TKVMidiEvent*> lit = rig.LitNotes();
+        EXPECT_NE(std::find(lit.begin(), lit.end(), note), lit.end());
+        rig.SetCurrentTime(c.end + 1);
+        const std::vector<TKVMidiEvent*> litAfter = rig.LitNotes();
+        EXPECT_EQ(std::find(litAfter.begin(), litAfter.end(), note), litAfter.end());
+        rig.Clear();
+        EXPECT_TRUE(rig.sound.Silent());
+
+        EXPECT_EQ(song->GetTrack(1)->TrackEventCount(), events) << "no note-off is added";
+        EXPECT_EQ(note->RelatedEvent(), nullptr);
+        TMemoryStream written;
+        song->WriteFile(written);
+        EXPECT_EQ(BytesOf(written), BytesOf(read));
+    }
+}
+
+// Selected, auditioned and lit like any note; moved as its note-on alone, whose end is measured
+// again where it lands; stretched, it gets a note-off of its own; deleted, its note-on goes.
+TEST_F(PianoRollCore, ANoteOnThatNoNoteOffEndsIsEditedAsANote)
+{
+    constexpr int Open = RollNote::NoNoteOff;
+    Show({{1, 60, 0, Open}, {1, 60, 960, Open}, {1, 64, 0, 1920}});
+    TMyMidiTrack& track = *song->GetTrack(1);
+    TKVMidiEvent* first = FindNote(*song, 60, 0);
+    TKVMidiEvent* second = FindNote(*song, 60, 960);
+    ASSERT_EQ(first->RelatedEvent(), nullptr);
+    ASSERT_EQ(second->RelatedEvent(), nullptr);
+    const int events = track.TrackEventCount(); // 2 note-ons, 64 and its note-off, the end
+
+    // Under the cursor in play mode it sounds and is ended where its bar ends.
+    roll.SetCurrentTime(500);
+    roll.PaintPass();
+    ASSERT_EQ(roll.reported.size(), 2u);
+    roll.SetCurrentTime(961);
+    roll.PaintPass();
+    EXPECT_NE(std::find(roll.reported.begin(), roll.reported.end(), std::pair<int, int>{0x80, 60}), roll.reported.end());
+    roll.Clear();
+    EXPECT_TRUE(roll.sound.Silent());
+
+    // Hovered it is selected; pressed it is auditioned and becomes the template, as long as its bar.
+    roll.SetPlayMode(pmEdit);
+    roll.reported.clear();
+    const TPoint p = On(first);
+    roll.Move(p.X, p.Y);
+    ASSERT_EQ(roll.SelectedNotes(), std::vector<TKVMidiEvent*>{first});
+    roll.Press(p.X, p.Y);
+    EXPECT_EQ(roll.reported, (std::vector<std::pair<int, int>>{{0x90, 60}}));
+    EXPECT_EQ(roll.LastNoteRef().TimeLength(), 960);
+    // Dragged a quarter note on and two rows up: the audition ends at the old pitch, and the note,
+    // alone on its key now, lasts to the track's end.
+    roll.Move(p.X + 64, p.Y - 16);
+    roll.Release(p.X + 64, p.Y - 16);
+    EXPECT_EQ(roll.reported.back(), (std::pair<int, int>{0x80, 60}));
+    EXPECT_TRUE(roll.sound.Silent());
+    EXPECT_EQ(first->StartTime(), 480);
+    EXPECT_EQ(first->Data1(), 62);
+    EXPECT_EQ(first->RelatedEvent(), nullptr);
+    EXPECT_EQ(track.TrackEventCount(), events);
+    EXPECT_EQ(roll.GetNoteRect(first), roll.Geometry().NoteRect(480, 1920, 62));
+    // The other, no longer struck again before it, lasts to the track's end too.
+    EXPECT_EQ(roll.GetNoteRect(second), roll.Geometry().NoteRect(960, 1920, 60));
+
+    // Stretched by its right edge a quarter note shorter: it ends with a note-off of its own.
+    const TRect r = roll.GetNoteRect(first);
+    roll.Move(r.Right - 1, r.Top + 2);
+    ASSERT_EQ(roll.MoveType(), mtLength);
+    roll.Press(r.Right - 1, r.Top + 2);
+    roll.Release(r.Right - 1 - 64, r.Top + 2);
+    ASSERT_NE(first->RelatedEvent(), nullptr);
+    EXPECT_EQ(first->RelatedEvent()->Event(), 0x80);
+    EXPECT_EQ(first->RelatedEvent()->Data1(), 62);
+    EXPECT_EQ(first->RelatedEvent()->StartTime(), 1440);
+    EXPECT_EQ(first->TimeLength(), 960);
+    EXPECT_EQ(track.TrackEventCount(), events + 1);
+    EXPECT_EQ(roll.GetNoteRect(first), roll.Geometry().NoteRect(480, 1440, 62));
+
+    // Deleted in delete mode: the audition ends first, and only its note-on leaves the track.
+    roll.SetPlayMode(pmDelete);
+    roll.reported.clear();
+    const TPoint q = On(second);
+    roll.Move(q.X, q.Y);
+    roll.Press(q.X, q.Y);
+    roll.Release(q.X, q.Y);
+    EXPECT_EQ(roll.reported, (std::vector<std::pair<int, int>>{{0x90, 60}, {0x80, 60}}));
+    EXPECT_EQ(FindNote(*song, 60, 960), nullptr);
+    EXPECT_EQ(track.TrackEventCount(), events);
+    EXPECT_TRUE(roll.sound.Silent());
+    for (const auto& entry : roll.MidiEventList()) EXPECT_NE(entry.Event, second);
 }
 
 TEST_F(PianoRollCore, ANewSongEmptiesEveryListWithoutTouchingTheOldOnesEvents)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -13,8 +14,9 @@ namespace {
 
 constexpr std::int32_t Far = std::numeric_limits<std::int32_t>::max();
 
-// An event list as the roll holds it, owning its events: notes with their note-offs, a note-on
-// that lost its note-off and a few other events in between.
+// An event list as the roll holds it, owning its events: notes with their note-offs, note-ons that
+// no note-off ends (with the end the roll measured for them, or none yet) and a few other events
+// in between.
 class IndexedList {
 public:
     void Note(int start, int end)
@@ -26,19 +28,22 @@ public:
         Add(std::move(on));
         Add(std::move(off));
     }
-    void Add(std::unique_ptr<TKVMidiEvent> event)
+    void Add(std::unique_ptr<TKVMidiEvent> event, std::int32_t unendedEnd = TKVRollEntry::NoEnd)
     {
-        list.push_back({event.get(), 0});
+        list.push_back({event.get(), 0, unendedEnd});
         owned.push_back(std::move(event));
     }
+    void Unended(int start, int end) { Add(test::RollEvent(0x90, 61, 100, start), end); }
     // What a look at every event finds.
     std::vector<std::size_t> Scan(std::int64_t first, std::int64_t last) const
     {
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const TKVMidiEvent* on = list[i].Event;
-            if ((on->EventType() != etOn || on->RelatedEvent() == nullptr)) continue;
-            if (on->StartTime() <= last && on->RelatedEvent()->StartTime() >= first) found.push_back(i);
+            if (on->EventType() != etOn) continue;
+            const std::int32_t end = on->RelatedEvent() != nullptr ? on->RelatedEvent()->StartTime() : list[i].UnendedEnd;
+            if (end == TKVRollEntry::NoEnd) continue;
+            if (on->StartTime() <= last && end >= first) found.push_back(i);
         }
         return found;
     }
@@ -50,9 +55,12 @@ TEST(PianoRollNoteIndex, FindsWhatAScanOfEveryEventFinds)
 {
     IndexedList song;
     song.Note(0, 100000);                        // held across most of the song
-    song.Add(test::RollEvent(0x90, 61, 100, 50)); // a note-on without its note-off
+    song.Add(test::RollEvent(0x90, 61, 100, 50)); // a note-on without its note-off, not measured
+    song.Unended(60, 4000);                       // one the roll ends where its key is struck again
+    song.Unended(4000, 4060);                     // and that at the track's end, a 32nd on
     song.Add(test::RollEvent(0xC0, 5, 0, 50));
     for (int i = 0; i < 500; ++i) song.Note(200 * i + 10, 200 * i + 10 + (i % 7) * 90); // some of length 0
+    song.Unended(150500, Far);
     song.Note(5000, 5000);
     song.Note(5000, 5400);                       // same start as others, later in the list
     song.Note(150000, Far);
@@ -81,6 +89,17 @@ TEST(PianoRollNoteIndex, FindsWhatAScanOfEveryEventFinds)
         SCOPED_TRACE(testing::Message() << w.first << ".." << w.last);
         EXPECT_EQ(index.Meeting(w.first, w.last), song.Scan(w.first, w.last));
     }
+    // Note-ons that no note-off ends are found over the spans measured for them; one without a
+    // measured end is no note.
+    const auto finds = [&](std::int64_t tick, std::size_t position) {
+        const std::vector<std::size_t> found = index.Meeting(tick, tick);
+        return std::find(found.begin(), found.end(), position) != found.end();
+    };
+    EXPECT_FALSE(finds(50, 2));
+    EXPECT_TRUE(finds(3999, 3));
+    EXPECT_FALSE(finds(4001, 3));
+    EXPECT_TRUE(finds(4060, 4));
+    EXPECT_FALSE(finds(4061, 4));
     // A sweep of narrow windows across the song, each block skipped or not.
     for (std::int64_t first = -150; first < 101000; first += 333)
         ASSERT_EQ(index.Meeting(first, first + 57), song.Scan(first, first + 57)) << first;

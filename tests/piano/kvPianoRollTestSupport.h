@@ -13,7 +13,9 @@
 
 namespace kv::test {
 
+// A note of a test song; one whose end is NoNoteOff is a note-on that no note-off ends.
 struct RollNote {
+    static constexpr int NoNoteOff = -1;
     int track;
     int pitch;
     int start;
@@ -31,7 +33,8 @@ inline std::unique_ptr<TKVMidiEvent> RollEvent(int status, int data1, int data2,
     return event;
 }
 
-// A format-1 song with Tracks tracks holding the notes, as read from its own file.
+// A format-1 song with Tracks tracks holding the notes, as read from its own file. Each track ends
+// with its last note-on or note-off.
 inline std::unique_ptr<TKVMidiFile> MakeRollSong(int PulsesPerQuarter, const std::vector<RollNote>& Notes,
                                                   int Tracks = 2)
 {
@@ -41,8 +44,13 @@ inline std::unique_ptr<TKVMidiFile> MakeRollSong(int PulsesPerQuarter, const std
     for (int t = 0; t < Tracks; ++t) tracks.push_back(std::make_unique<TMyMidiTrack>());
     for (const RollNote& n : Notes) {
         auto& track = *tracks.at(static_cast<std::size_t>(n.track));
-        track.AddEvent(RollEvent(0x90 | n.channel, n.pitch, 100, n.start), RollEvent(0x80 | n.channel, n.pitch, 64, n.end));
-        ends[static_cast<std::size_t>(n.track)] = std::max(ends[static_cast<std::size_t>(n.track)], n.end);
+        auto on = RollEvent(0x90 | n.channel, n.pitch, 100, n.start);
+        if (n.end == RollNote::NoNoteOff)
+            track.AddEvent(std::move(on));
+        else
+            track.AddEvent(std::move(on), RollEvent(0x80 | n.channel, n.pitch, 64, n.end));
+        const int last = std::max(n.start, n.end);
+        ends[static_cast<std::size_t>(n.track)] = std::max(ends[static_cast<std::size_t>(n.track)], last);
     }
     for (int t = 0; t < Tracks; ++t) {
         auto& track = *tracks[static_cast<std::size_t>(t)];
