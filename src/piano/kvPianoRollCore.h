@@ -12,9 +12,8 @@
 // A note-on that no note-off ends (a key struck again while it sounds, a note the file never
 // ends) is a note of the roll all the same: its bar ends where its track next strikes or releases
 // its key on its channel, or else at the track's end; a bar that would end on its own tick lasts
-// a 32nd note. Nothing is
-// added to the song for it: it sounds with a note-off the roll makes, it moves and is deleted as
-// its note-on alone, and stretching it gives it a note-off of its own.
+// a 32nd note. Nothing is added to the song for it: it sounds with a note-off the roll makes, it
+// moves and is deleted as its note-on alone, and stretching it gives it a note-off of its own.
 //
 // The roll watches its song: before others free events it holds (in its list, its selection, its
 // lit or auditioned notes) it lets go of them, and after the song changed it rebuilds its list.
@@ -117,7 +116,8 @@ public:
     // Quarter notes to ticks and back at the song's resolution; 0 without a song.
     std::int32_t BeatsToTicks(double Beats) const;
     double TicksToBeats(std::int32_t Ticks) const;
-    // The bar of a note-on of the list; empty for nil or for any other event.
+    // The bar of a note-on; empty for nil, for other events, and for a note-on without its
+    // note-off that the list does not hold.
     TRect GetNoteRect(const TKVMidiEvent* Event) const;
 
     // Rebuilds the list from the song.

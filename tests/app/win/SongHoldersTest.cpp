@@ -37,11 +37,12 @@ namespace {
 using test::ListEvent;
 
 struct Note {
+    static constexpr int NoNoteOff = -1;
     int track;
     int status; // the note-on's status: the channel is its low nibble
     int pitch;
     int start;
-    int end;
+    int end; // NoNoteOff: a note-on that no note-off ends
 };
 
 class SongHolders : public test::KorvanelWindows {
@@ -65,9 +66,12 @@ protected:
         for (const Note& n : Notes) {
             // A controller marks the channel as one the track uses.
             tracks[static_cast<std::size_t>(n.track)]->AddEvent(ListEvent(0xB0 | (n.status & 0x0F), 7, 100, 0));
-            tracks[static_cast<std::size_t>(n.track)]->AddEvent(ListEvent(n.status, n.pitch, 100, n.start),
-                                                                ListEvent(0x80 | (n.status & 0x0F), n.pitch, 64, n.end));
-            ends[static_cast<std::size_t>(n.track)] = std::max(ends[static_cast<std::size_t>(n.track)], n.end);
+            if (n.end == Note::NoNoteOff)
+                tracks[static_cast<std::size_t>(n.track)]->AddEvent(ListEvent(n.status, n.pitch, 100, n.start));
+            else
+                tracks[static_cast<std::size_t>(n.track)]->AddEvent(ListEvent(n.status, n.pitch, 100, n.start),
+                                                                    ListEvent(0x80 | (n.status & 0x0F), n.pitch, 64, n.end));
+            ends[static_cast<std::size_t>(n.track)] = std::max({ends[static_cast<std::size_t>(n.track)], n.start, n.end});
         }
         for (int t = 0; t < Tracks; ++t) {
             tracks[static_cast<std::size_t>(t)]->AddEvent(ListEvent(0xFF, 0x2F, 0, ends[static_cast<std::size_t>(t)]));
@@ -333,6 +337,47 @@ const TSoundingNoteEdit SoundingNoteEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SoundingNoteEdited, ::testing::ValuesIn(SoundingNoteEdits),
                          [](const ::testing::TestParamInfo<TSoundingNoteEdit>& info) { return std::string(info.param.Name); });
+
+// A note-on that no note-off ends, sounding when the roll deletes it or moves it to another key:
+// it ends at once at the pitch it sounds, though no note-off of it lies ahead.
+class SoundingUnendedNoteEdited : public SongHolders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SoundingUnendedNoteEdited, EndsItAtOnceAtThePitchItSounds)
+{
+    const bool deleted = GetParam();
+    Open("sounding_unended.mid", {{0, 0x91, 55, 0, Note::NoNoteOff}, {0, 0x91, 64, 0, 1920}}, 1);
+    TKVMidiEvent* unended = FindNote(55);
+    ASSERT_NE(unended, nullptr);
+    ASSERT_EQ(unended->RelatedEvent(), nullptr);
+    roll->Show();
+    clock.Hold();
+    main->actPlay->Execute();
+    ASSERT_TRUE(PlayOn(100, 90));
+    ASSERT_TRUE(PumpUntil([&] { return NoteOnsSent(55) == 1 && NoteOnsSent(64) == 1; }));
+    ASSERT_EQ(test::SoundAfter(fake->Log()).Notes, (std::vector<std::string>{"91 37", "91 40"}));
+    if (deleted) {
+        roll->PianoRoll1->DeleteNote(unended);
+        EXPECT_EQ(FindNote(55), nullptr);
+    } else {
+        roll->PianoRoll1->MoveNote(unended, mtPosition, 0, -2 * roll->PianoRoll1->NoteRectHeight());
+        ASSERT_EQ(unended->Data1(), 57);
+        EXPECT_EQ(unended->RelatedEvent(), nullptr);
+    }
+    Pump();
+    EXPECT_EQ(test::SoundAfter(fake->Log()).Notes, (std::vector<std::string>{"91 40"}));
+    ExpectTheRollHoldsOnlyTheSongsEvents();
+    clock.Release();
+    ASSERT_TRUE(PumpUntil([&] { return main->MidiPlayer1->Status() == stStop; }));
+    EXPECT_EQ(NoteOnsSent(55), 1);
+    EXPECT_EQ(NoteOnsSent(57), 0);
+    ExpectNothingLeftSounding();
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SoundingUnendedNoteEdited, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "DeletedInTheRoll" : "MovedTwoKeysUpInTheRoll");
+                         });
 
 TEST_F(SongHolders, TheTracksOfEachSongOpenedShowCheckedWhileTheyPlay)
 {

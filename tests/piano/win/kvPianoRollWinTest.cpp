@@ -144,6 +144,22 @@ TEST_F(RollWindow, NotesStandAtThePixelsOfTheirTicks)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RollWindow, ANoteOnThatNoNoteOffEndsIsFilledToItsTracksEnd)
+{
+    Show({{1, 60, 960, RollNote::NoNoteOff}, {1, 62, 0, 1920}});
+    const TKVMidiEvent* note = FindNote(*song, 60, 960);
+    ASSERT_EQ(note->RelatedEvent(), nullptr);
+    const TRect r = roll->GetNoteRect(note);
+    ASSERT_EQ(r, Rect(190, 21 + (71 - 59) * 8 + 1, 318, 21 + (72 - 59) * 8 - 1));
+    const int y = (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(Pixel(190, y), ColorToPixel(clBlack));
+    EXPECT_EQ(Pixel(191, y), ColorToPixel(NoteFill));
+    EXPECT_EQ(Pixel(317, y), ColorToPixel(NoteFill));
+    EXPECT_EQ(Pixel(318, y), ColorToPixel(clBlack));
+    EXPECT_EQ(Pixel(319, y), ColorToPixel(Background));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(RollWindow, NoteCutByTheLeftEdgeHasNoLeftOutline)
 {
     Show({{1, 60, 480, 4800}});
