@@ -306,7 +306,9 @@ TEST_F(PianoRollCore, AResizedRollKeepsTheSongsNotesInView)
         if (step.scrollTo >= 0) roll.ScrollBarScrolled(true, step.scrollTo);
         EXPECT_EQ(roll.VertMax(), std::max(0, 132 - (step.height - 40) / 8));
         EXPECT_EQ(roll.VertPosition(), step.position);
-        if (step.position == 81) EXPECT_TRUE(shows(50) && shows(30));
+        if (step.position == 81) {
+            EXPECT_TRUE(shows(50) && shows(30));
+        }
     }
     // A song set again follows its notes once more.
     roll.SetMidiFile(song.get());

@@ -170,8 +170,9 @@ TEST_F(UninstallData, KeysCreatedAboveTheLastKeyOfANameStandAsCreatedKeysOfTheir
             node = &node->keys[0];
             EXPECT_EQ(node->name, name) << "first created " << c.firstCreated;
             EXPECT_EQ(node->flags, flags) << "first created " << c.firstCreated << ", " << name;
-            if (name != "Deeper" && node->keys.size() == 1)
+            if (name != "Deeper" && node->keys.size() == 1) {
                 EXPECT_TRUE(node->values.empty());
+            }
         }
         ASSERT_EQ(node->values.size(), 1u) << "first created " << c.firstCreated;
         EXPECT_EQ(node->values[0].name, "Level");
