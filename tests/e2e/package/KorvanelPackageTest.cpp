@@ -243,14 +243,31 @@ BOOL CALLBACK collectBoxText(HWND child, LPARAM data) noexcept
     return TRUE;
 }
 
+// The uninstaller's message boxes, found by their caption: the package's uninstall caption in the
+// language of the setup that installed it.
+struct UninstallBoxSearch {
+    const std::wstring& caption;
+    std::vector<HWND> boxes;
+};
+
 BOOL CALLBACK collectUninstallBoxes(HWND window, LPARAM data) noexcept
 {
+    auto* search = reinterpret_cast<UninstallBoxSearch*>(data);
     wchar_t className[32] = {}, title[64] = {};
     GetClassNameW(window, className, 32);
     GetWindowTextW(window, title, 64);
-    if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, L"Korvanel Uninstall") == 0)
-        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && search->caption == title)
+        search->boxes.push_back(window);
     return TRUE;
+}
+
+// What the uninstaller's boxes said, one box a line, for a failure's message.
+std::string saidInBoxes(const UninstallerRun& run)
+{
+    std::string said;
+    for (const std::wstring& text : run.boxTexts)
+        said += "\n" + fs::path(text).string();
+    return said;
 }
 
 // Copies of the uninstaller that are still in the temporary folder.
@@ -262,11 +279,16 @@ bool holdsProgramCopies(const fs::path& temp)
     return false;
 }
 
+// The uninstaller's caption after an English setup and after a German one.
+const std::wstring kEnglishUninstallCaption = L"Korvanel Uninstall";
+const std::wstring kGermanUninstallCaption = L"Korvanel Deinstallation";
+
 // Runs the installed uninstaller as a person does (no switches) with TEMP naming temp: its
-// question is answered with answer, its last message with OK; returns once it and the copy it
-// removes from are gone (within three minutes).
+// question is answered with answer, its last message with OK (its boxes are those with caption);
+// returns once it and the copy it removes from are gone (within three minutes).
 UninstallerRun uninstallAsAPerson(const fs::path& uninstaller, const fs::path& temp, int answer = IDYES,
-                                  const std::wstring& arguments = L"")
+                                  const std::wstring& arguments = L"",
+                                  const std::wstring& caption = kEnglishUninstallCaption)
 {
     UninstallerRun run;
     const PROCESS_INFORMATION process = startInstallerProcess(uninstaller.wstring(), arguments, temp.wstring());
@@ -277,8 +299,9 @@ UninstallerRun uninstallAsAPerson(const fs::path& uninstaller, const fs::path& t
     bool ended = false;
     while (std::chrono::steady_clock::now() < deadline) {
         ended = ended || WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
-        std::vector<HWND> boxes;
-        EnumWindows(collectUninstallBoxes, reinterpret_cast<LPARAM>(&boxes));
+        UninstallBoxSearch search{caption, {}};
+        EnumWindows(collectUninstallBoxes, reinterpret_cast<LPARAM>(&search));
+        const std::vector<HWND>& boxes = search.boxes;
         for (HWND box : boxes) {
             if (answered.count(box))
                 continue;
@@ -911,17 +934,81 @@ const AbortCase kAbortCases[] = {
 INSTANTIATE_TEST_SUITE_P(Aborts, KorvanelAbort, ::testing::ValuesIn(kAbortCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The font of a page's texts as the wizard makes it from the page's template: the template's face
+// and size in points (the package builder's "MS Sans Serif" at 8 where the description names
+// none), at 96 pixels an inch, in normal weight. The font a control of another process uses cannot
+// be asked for: it stays in that process.
+class PageFont {
+public:
+    PageFont(const nlohmann::json& description, int pageType)
+    {
+        std::string face = "MS Sans Serif";
+        int points = 8;
+        for (const auto& page : description.at("templates"))
+            if (page.value("pageType", 0) == pageType) {
+                face = page.at("page").value("font", face);
+                points = page.at("page").value("fontSize", points);
+            }
+        LOGFONTW font{};
+        font.lfHeight = -MulDiv(points, 96, 72);
+        font.lfWeight = FW_NORMAL;
+        font.lfCharSet = DEFAULT_CHARSET;
+        const std::wstring wideFace = fs::path(face).wstring();
+        wideFace.copy(font.lfFaceName, LF_FACESIZE - 1);
+        font_ = CreateFontIndirectW(&font);
+    }
+    ~PageFont() { DeleteObject(font_); }
+    PageFont(const PageFont&) = delete;
+    PageFont& operator=(const PageFont&) = delete;
+
+    HFONT handle() const { return font_; }
+
+private:
+    HFONT font_ = nullptr;
+};
+
+// How wide a control's text is on one line in the page's font, and how wide the control's line is.
+struct LineFit {
+    int needed = 0;
+    int room = -1;
+
+    bool fits() const { return needed <= room; }
+};
+
+LineFit lineFitOf(HWND control, const PageFont& font)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font.handle());
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text, lstrlenW(text), &size);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return LineFit{size.cx, client.right};
+}
+
 // A setup run in German leaves German behind: the installed Korvanel starts in German (its
-// settings name the shipped language file).
+// settings name the shipped language file) and the uninstaller says what it removed in German. The
+// finish page's one-line restart note fits its line.
 TEST_F(KorvanelPackage, AGermanSetupLeavesKorvanelAndItsUninstallerSpeakingGerman)
 {
     constexpr int kNext = 1;
     constexpr int kLanguageList = 10;
+    constexpr int kFinishPage = 12;
+    constexpr int kRestartNote = 11;
+    const nlohmann::json shipped = description();
+    const PageFont finishFont(shipped, kFinishPage);
+    LineFit restartNote;
     const WizardWalk walk = walkWizard(
-        writeSetup().wstring(), L"", (folder_ / "temp").wstring(),
+        writeSetup(shipped).wstring(), L"", (folder_ / "temp").wstring(),
         [&](const PageSeen& page, std::size_t visit) {
             if (visit == 0)
                 SendMessageW(GetDlgItem(page.window, kLanguageList), LB_SETCURSEL, 1, 0);
+            if (page.caption == L"Setup abgeschlossen")
+                restartNote = lineFitOf(GetDlgItem(page.window, kRestartNote), finishFont);
             return page.caption == L"Installation" ? 0 : kNext;
         },
         [](const BoxSeen&) { return IDOK; });
@@ -929,6 +1016,8 @@ TEST_F(KorvanelPackage, AGermanSetupLeavesKorvanelAndItsUninstallerSpeakingGerma
     ASSERT_EQ(walk.exitCode, 1u) << describeWalk(walk);
     ASSERT_FALSE(walk.pages.empty());
     EXPECT_EQ(walk.pages.back().caption, L"Setup abgeschlossen");
+    EXPECT_TRUE(restartNote.fits()) << fs::path(walk.pages.back().item(kRestartNote)).string() << ": "
+                                    << restartNote.needed << " px in " << restartNote.room;
 
     std::set<std::wstring> texts;
     {
@@ -941,6 +1030,15 @@ TEST_F(KorvanelPackage, AGermanSetupLeavesKorvanelAndItsUninstallerSpeakingGerma
         EXPECT_EQ(texts.count(german), 1u) << fs::path(german).string();
     }
 
+    const UninstallerRun removal = uninstallAsAPerson(destination_ / "Uninstall.exe", folder_ / "temp", IDYES,
+                                                      L"/CONFIRMED", kGermanUninstallCaption);
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u);
+    ASSERT_EQ(removal.boxTexts.size(), 1u) << saidInBoxes(removal);
+    const std::wstring& said = removal.boxTexts[0];
+    EXPECT_EQ(said.rfind(L"Korvanel wurde von Ihrem Computer entfernt.", 0), 0u) << fs::path(said).string();
+    EXPECT_NE(said.find(L"Entfernt: "), std::wstring::npos) << fs::path(said).string();
+    EXPECT_FALSE(fs::exists(destination_));
 }
 
 // With the settings naming the shipped German language file, the installed Korvanel shows its
