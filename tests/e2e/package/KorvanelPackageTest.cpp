@@ -552,15 +552,78 @@ TEST_F(KorvanelPackage, ASilentInstallPlacesEverythingAndTheInstalledKorvanelSta
     EXPECT_TRUE(fs::exists(destination_ / "Korvanel.ini")) << "its settings are kept in the installation folder";
 }
 
+// The font of a page's texts as the wizard makes it from the page's template: the template's face
+// and size in points (the package builder's "MS Sans Serif" at 8 where the description names
+// none), at 96 pixels an inch, in normal weight. The font a control of another process uses cannot
+// be asked for: it stays in that process.
+class PageFont {
+public:
+    PageFont(const nlohmann::json& description, int pageType)
+    {
+        std::string face = "MS Sans Serif";
+        int points = 8;
+        for (const auto& page : description.at("templates"))
+            if (page.value("pageType", 0) == pageType) {
+                face = page.at("page").value("font", face);
+                points = page.at("page").value("fontSize", points);
+            }
+        LOGFONTW font{};
+        font.lfHeight = -MulDiv(points, 96, 72);
+        font.lfWeight = FW_NORMAL;
+        font.lfCharSet = DEFAULT_CHARSET;
+        const std::wstring wideFace = fs::path(face).wstring();
+        wideFace.copy(font.lfFaceName, LF_FACESIZE - 1);
+        font_ = CreateFontIndirectW(&font);
+    }
+    ~PageFont() { DeleteObject(font_); }
+    PageFont(const PageFont&) = delete;
+    PageFont& operator=(const PageFont&) = delete;
+
+    HFONT handle() const { return font_; }
+
+private:
+    HFONT font_ = nullptr;
+};
+
+// How wide a control's text is on one line in the page's font, and how wide the control's line is.
+struct LineFit {
+    int needed = 0;
+    int room = -1;
+
+    bool fits() const { return needed <= room; }
+};
+
+LineFit lineFitOf(HWND control, const PageFont& font)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font.handle());
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text, lstrlenW(text), &size);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return LineFit{size.cx, client.right};
+}
+
 TEST_F(KorvanelPackage, TheWizardInstallsAndItsFinishPageStartsKorvanel)
 {
     constexpr int kNext = 1;
     constexpr int kLaunchBox = 22;
-    const fs::path setup = writeSetup(true);
+    constexpr int kFinishPage = 12;
+    constexpr int kRestartNote = 11;
+    const nlohmann::json shipped = description(true);
+    const PageFont finishFont(shipped, kFinishPage);
+    LineFit restartNote;
+    const fs::path setup = writeSetup(shipped);
     const WizardWalk walk = walkWizard(
         setup.wstring(), L"", (folder_ / "temp").wstring(),
-        [](const PageSeen& page, std::size_t visit) {
+        [&](const PageSeen& page, std::size_t visit) {
             saveScreenshot(L"korvanel-page" + std::to_wstring(visit));
+            if (page.caption == L"Setup finished")
+                restartNote = lineFitOf(GetDlgItem(page.window, kRestartNote), finishFont);
             return page.caption == L"Installing" ? 0 : kNext;
         },
         [](const BoxSeen&) { return IDOK; });
@@ -573,6 +636,9 @@ TEST_F(KorvanelPackage, TheWizardInstallsAndItsFinishPageStartsKorvanel)
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"Korvanel Setup", L"Welcome", L"License agreement", L"Readme",
                                                    L"Destination folder", L"Program group", L"Ready to install",
                                                    L"Installing", L"Setup finished"}));
+    // The finish page's one-line restart note fits its line.
+    EXPECT_TRUE(restartNote.fits()) << fs::path(walk.pages.back().item(kRestartNote)).string() << ": "
+                                    << restartNote.needed << " px in " << restartNote.room;
     // The license page is accepted with its "I Agree" button; both pages show their file.
     const auto pageCalled = [&walk](const wchar_t* caption) {
         const auto found = std::find_if(walk.pages.begin(), walk.pages.end(),
@@ -933,62 +999,6 @@ const AbortCase kAbortCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Aborts, KorvanelAbort, ::testing::ValuesIn(kAbortCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The font of a page's texts as the wizard makes it from the page's template: the template's face
-// and size in points (the package builder's "MS Sans Serif" at 8 where the description names
-// none), at 96 pixels an inch, in normal weight. The font a control of another process uses cannot
-// be asked for: it stays in that process.
-class PageFont {
-public:
-    PageFont(const nlohmann::json& description, int pageType)
-    {
-        std::string face = "MS Sans Serif";
-        int points = 8;
-        for (const auto& page : description.at("templates"))
-            if (page.value("pageType", 0) == pageType) {
-                face = page.at("page").value("font", face);
-                points = page.at("page").value("fontSize", points);
-            }
-        LOGFONTW font{};
-        font.lfHeight = -MulDiv(points, 96, 72);
-        font.lfWeight = FW_NORMAL;
-        font.lfCharSet = DEFAULT_CHARSET;
-        const std::wstring wideFace = fs::path(face).wstring();
-        wideFace.copy(font.lfFaceName, LF_FACESIZE - 1);
-        font_ = CreateFontIndirectW(&font);
-    }
-    ~PageFont() { DeleteObject(font_); }
-    PageFont(const PageFont&) = delete;
-    PageFont& operator=(const PageFont&) = delete;
-
-    HFONT handle() const { return font_; }
-
-private:
-    HFONT font_ = nullptr;
-};
-
-// How wide a control's text is on one line in the page's font, and how wide the control's line is.
-struct LineFit {
-    int needed = 0;
-    int room = -1;
-
-    bool fits() const { return needed <= room; }
-};
-
-LineFit lineFitOf(HWND control, const PageFont& font)
-{
-    RECT client{};
-    GetClientRect(control, &client);
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font.handle());
-    SIZE size{};
-    GetTextExtentPoint32W(screen, text, lstrlenW(text), &size);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    return LineFit{size.cx, client.right};
-}
 
 // A setup run in German leaves German behind: the installed Korvanel starts in German (its
 // settings name the shipped language file) and the uninstaller says what it removed in German. The
