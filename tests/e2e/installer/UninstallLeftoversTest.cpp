@@ -47,6 +47,17 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, there_.c_str());
     }
 
+    // A package installing into destination with the real uninstaller, "uninst.exe" there.
+    static nlohmann::json withTheRealUninstaller(const fs::path& destination)
+    {
+        nlohmann::json d;
+        d["toc"]["settings"]["installDir"] = destination.string();
+        d["toc"]["settings"]["productName"] = "Leftovers";
+        d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
+        d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+        return d;
+    }
+
     std::string made_;
     std::string there_;
 };
@@ -63,11 +74,7 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
     RegCloseKey(key);
 
     const fs::path destination = folder_ / "dest";
-    nlohmann::json d;
-    d["toc"]["settings"]["installDir"] = destination.string();
-    d["toc"]["settings"]["productName"] = "Leftovers";
-    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
-    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    nlohmann::json d = withTheRealUninstaller(destination);
     d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
     const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
     d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
@@ -105,11 +112,7 @@ TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUnd
     const Bytes damaged = {'M', 'Z', 'x', 'x', 0x13, 0x37, 0x42, 0x42, 0x42, 0x42, 2, 0, 0, 0};
     writeWholeFile((destination / "uninst.exe").string(), damaged);
 
-    nlohmann::json d;
-    d["toc"]["settings"]["installDir"] = destination.string();
-    d["toc"]["settings"]["productName"] = "Leftovers";
-    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
-    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    nlohmann::json d = withTheRealUninstaller(destination);
     d["files"] = {{{"name", "<InstallDir>\\app\\app.txt"}, {"text", "installed"}}};
     d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
         {{"name", made_}, {"values", {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}}}}};
@@ -126,11 +129,7 @@ TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUnd
 TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFoldersStay)
 {
     const fs::path destination = folder_ / "dest";
-    nlohmann::json d;
-    d["toc"]["settings"]["installDir"] = destination.string();
-    d["toc"]["settings"]["productName"] = "Leftovers";
-    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
-    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
+    nlohmann::json d = withTheRealUninstaller(destination);
     d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}},
                   {{"name", "<InstallDir>\\Recordings\\demo.mid"}, {"text", "MThd"}}};
     const std::wstring setup = writeSetup(d);
@@ -159,16 +158,12 @@ TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFolder
 TEST_F(UninstallLeftovers, AReinstallThatRemovesThePreviousInstallationFirstLeavesNoEmptyFolder)
 {
     const fs::path destination = folder_ / "dest";
-    nlohmann::json d;
+    nlohmann::json d = withTheRealUninstaller(destination);
     nlohmann::json& settings = d["toc"]["settings"];
-    settings["installDir"] = destination.string();
-    settings["productName"] = "Leftovers";
-    settings["uninstallerName"] = "<InstallDir>\\uninst.exe";
     // The product's key and version value: a second run finds the first installation.
     settings["productRegistryRoot"] = 2147483649u;
     settings["productKey"] = made_;
     settings["versionValueName"] = "Version";
-    d["uninstaller"] = {{"file", std::string("Z:") + KORVANEL_UNINSTALL_EXE}};
     d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
     d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
         {{"name", made_}, {"values", {{{"name", "Version"}, {"data", "1.0"}, {"type", kStoredString}}}}}};
