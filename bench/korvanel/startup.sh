@@ -29,11 +29,11 @@ driver="$build/tools/korvaneldriver/korvaneldriver.exe"
 start_to_paint() {
   local start end program
   start=$(date +%s%N)
-  "$build/wine-run.sh" "$1" &
+  "$build/wine-run.sh" --without-gtest "$1" &
   program=$!
-  "$build/wine-run.sh" "$driver" wait 120 >/dev/null
+  "$build/wine-run.sh" --without-gtest "$driver" wait 120 >/dev/null
   end=$(date +%s%N)
-  "$build/wine-run.sh" "$driver" close 30
+  "$build/wine-run.sh" --without-gtest "$driver" close 30
   wait $program
   echo $(( (end - start) / 1000000 ))
 }

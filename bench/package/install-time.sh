@@ -18,5 +18,5 @@ sed -e "s|@KORVANEL_EXE@|Z:$work/Korvanel.exe|g" \
     -e "s|@UNINSTALLER_EXE@|Z:$work/korvanel-uninstall.exe|g" \
     -e "s|@DEFAULT_KBL@|Z:$work/Default.kbl|g" \
     -e "s|@SOURCE_DIR@|Z:$root/packaging/korvanel|g" "$root/packaging/korvanel/description.json" >"$work/description.json"
-"$build/wine-run.sh" "$build/tools/installbench/package-install-time.exe" "Z:$work/DravellInstaller.exe" \
+"$build/wine-run.sh" --without-gtest "$build/tools/installbench/package-install-time.exe" "Z:$work/DravellInstaller.exe" \
   "Z:$work/description.json" "Z:$work/bench" | tr -d '\r'

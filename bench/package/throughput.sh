@@ -8,4 +8,4 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "${1:-win64}" DravellInstaller install-throughput
 stripped src/installer/app/DravellInstaller.exe
 stripped tools/installbench/install-throughput.exe
-"$build/wine-run.sh" "Z:$work/install-throughput.exe" "Z:$work/DravellInstaller.exe" "Z:$work/bench" | tr -d '\r'
+"$build/wine-run.sh" --without-gtest "Z:$work/install-throughput.exe" "Z:$work/DravellInstaller.exe" "Z:$work/bench" | tr -d '\r'

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Wine wrapper's failure reports: a program that ends during a test, and one that never
-# starts, which is started once more and written to the retries log. A program killed after its
+# starts, which is started once more and written to the retries log. A test program passes only
+# with Google Test's passing summary; one without Google Test says so. A program that crashes
+# fails at once, with the exception named, also after its summary. A program killed after its
 # tests all passed (as Wine's server kills one whose exit is slow), or that crashed in Wine as it
 # exited after they all passed, passes and is logged; one stopped at the time limit fails.
 #   wine_wrapper_test.sh <wine-run.sh> <ends_during_a_test.exe> <passes_then_waits.exe>
-#                        <wine_crashes_on_exit.sh> <work folder>
+#                        <crashes_on_purpose.exe> <wine_crashes_on_exit.sh> <work folder>
 set -uo pipefail
-run=$1 program=$2 waiting_program=$3 crashing_loader=$4 work=$5
+run=$1 program=$2 waiting_program=$3 crashing_program=$4 crashing_loader=$5 work=$6
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 export KV_WINE_RETRIES_LOG="$work/retries.log"
@@ -32,8 +34,35 @@ check "a program that never started fails" '[ $status -ne 0 ]'
 check "the report says it never started and why" 'grep -q "never started; running it once more" "$work/err" && grep -q "^wine: .*no-such-program.exe" "$work/err"'
 check "the retry is logged once" '[ "$(grep -c "no-such-program.exe" "$KV_WINE_RETRIES_LOG")" -eq 1 ]'
 
+"$run" "$waiting_program" exits >"$work/out" 2>"$work/err"
+check "a test program that passes reports nothing" '[ $? -eq 0 ] && [ ! -s "$work/err" ]'
 "$run" "$program" 0 >"$work/out" 2>"$work/err"
-check "a program that succeeds reports nothing" '[ $? -eq 0 ] && [ ! -s "$work/err" ]'
+status=$?
+check "status 0 without Google Test's summary fails" '[ $status -ne 0 ] && grep -q "ended with exit status 0" "$work/err" && grep -q "no Google Test summary" "$work/err"'
+"$run" --without-gtest "$program" 0 >"$work/out" 2>"$work/err"
+check "a program without Google Test passes on status 0 and reports nothing" '[ $? -eq 0 ] && [ ! -s "$work/err" ]'
+"$run" "$program" --gtest_list_tests >"$work/out" 2>"$work/err"
+check "a listing of the tests passes on status 0" '[ $? -eq 0 ] && [ ! -s "$work/err" ]'
+
+# A real crash under Wine, a write through a null pointer: it fails as the crash it is, not at
+# the time limit (a generous guard here), with the exception's code (a unix status keeps its low
+# byte), and is not run again.
+while read -r when report; do
+  rm -f "$KV_WINE_LATE_KILLS_LOG" "$KV_WINE_RETRIES_LOG"
+  KV_WINE_TIME_LIMIT=90 "$run" "$crashing_program" "$when" >"$work/out" 2>"$work/err"
+  status=$?
+  what=" (a crash $when)"
+  check "the crash fails with the exception's code$what" '[ $status -eq 5 ] && ! grep -q "counted as passed" "$work/err" && [ ! -e "$KV_WINE_LATE_KILLS_LOG" ]'
+  check "it ends at the crash, not at the time limit$what" '! grep -q "stopped after 90 seconds" "$work/err"'
+  check "the report names the exception$what" 'grep -q "it crashed: exception 0xc0000005, access violation: Unhandled page fault on write access to 0\+ " "$work/err"'
+  [ "$report" = - ] || check "the report says where it crashed$what" 'grep -q "$report" "$work/err"'
+  check "it is not run again$what" '[ ! -e "$KV_WINE_RETRIES_LOG" ]'
+done <<'CASES'
+before-any-output it wrote nothing to standard output
+during-a-test it ended during Harness.Crashes
+after-the-summary -
+CASES
+
 # The program the wrapper started (the child of its time limit), killed once its summary is out.
 kill_after_summary() { # wrapper's pid
   local wrapper=$1 limiter="" program="" look

@@ -12,7 +12,7 @@ trap 'cd /; rm -rf "$work"' EXIT
 
 expect() { # description, expected first line, file
   local got
-  got=$("$run" "$info" "$3" | head -1 | tr -d '\r' || true)
+  got=$("$run" --without-gtest "$info" "$3" | head -1 | tr -d '\r' || true)
   if [ "$got" != "$2" ]; then
     echo "FAIL: $1: expected '$2', got '$got'"
     exit 1
@@ -21,7 +21,7 @@ expect() { # description, expected first line, file
 }
 
 echo '{"reservedBlock": {"size": 5}}' >package.json
-"$run" "$builder" "$installer" package.json unsigned.exe
+"$run" --without-gtest "$builder" "$installer" package.json unsigned.exe
 openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj "/CN=Dravell test" 2>/dev/null
 osslsigncode sign -certs cert.pem -key key.pem -in unsigned.exe -out signed.exe >/dev/null
 
