@@ -46,15 +46,17 @@ check "a listing of the tests passes on status 0" '[ $? -eq 0 ] && [ ! -s "$work
 
 # A real crash under Wine, a write through a null pointer: it fails as the crash it is, not at
 # the time limit (a generous guard here), with the exception's code (a unix status keeps its low
-# byte), and is not run again.
+# byte), and is not run again. Wine names it an access violation; where 32-bit Wine runs under
+# qemu-user, which gives Wine no trap number, an illegal instruction.
 while read -r when report; do
   rm -f "$KV_WINE_LATE_KILLS_LOG" "$KV_WINE_RETRIES_LOG"
   KV_WINE_TIME_LIMIT=90 "$run" "$crashing_program" "$when" >"$work/out" 2>"$work/err"
   status=$?
+  code=$(grep -o -m1 -E "it crashed: exception 0x[0-9a-f]{8}, (access violation|illegal instruction): Unhandled" "$work/err" | grep -o -E "0x[0-9a-f]{8}")
   what=" (a crash $when)"
-  check "the crash fails with the exception's code$what" '[ $status -eq 5 ] && ! grep -q "counted as passed" "$work/err" && [ ! -e "$KV_WINE_LATE_KILLS_LOG" ]'
+  check "the report names the exception$what" '[ -n "$code" ]'
+  check "the crash fails with the exception's code$what" '[ -n "$code" ] && [ $status -eq $((code & 0xff)) ] && ! grep -q "counted as passed" "$work/err" && [ ! -e "$KV_WINE_LATE_KILLS_LOG" ]'
   check "it ends at the crash, not at the time limit$what" '! grep -q "stopped after 90 seconds" "$work/err"'
-  check "the report names the exception$what" 'grep -q "it crashed: exception 0xc0000005, access violation: Unhandled page fault on write access to 0\+ " "$work/err"'
   [ "$report" = - ] || check "the report says where it crashed$what" 'grep -q "$report" "$work/err"'
   check "it is not run again$what" '[ ! -e "$KV_WINE_RETRIES_LOG" ]'
 done <<'CASES'
