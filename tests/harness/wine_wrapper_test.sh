@@ -90,12 +90,13 @@ status=$?
 check "a program stopped at the time limit fails, summary or not" '[ $status -ne 0 ] && grep -q "it was stopped after 20 seconds" "$work/err"'
 check "a stop at the time limit is no late kill" '[ "$(grep -c . "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
 
-# Wine's crash at exit (under qemu-user the emulator says so): only after every test passed.
+# Wine's crash at exit (under qemu-user the emulator says so): only after every test passed, and
+# never after the program's own crash.
 while read -r summary message expected; do
   rm -f "$KV_WINE_LATE_KILLS_LOG"
   KV_WINE_TEST_LOADER=$crashing_loader "$run" crashing_tests.exe "$summary" "$message" >"$work/out" 2>"$work/err"
   status=$?
-  what=" (tests $summary, emulator's message: $message)"
+  what=" (tests $summary, $message)"
   if [ "$expected" = passes ]; then
     check "a crash at exit after every test passed passes$what" '[ $status -eq 0 ]'
     check "it is said and logged$what" 'grep -q "crashing_tests.exe $summary $message: Wine crashed as the program exited" "$work/err" && [ "$(grep -c "crashing_tests.exe $summary $message: Wine crashed as it exited, after every test had passed" "$KV_WINE_LATE_KILLS_LOG")" -eq 1 ]'
@@ -108,5 +109,6 @@ passed with-message passes
 passed without-message passes
 failed with-message fails
 failed without-message fails
+passed after-an-exception fails
 CASES
 exit $((failures > 0))
