@@ -103,6 +103,39 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
     EXPECT_STREQ(mine, "kept");
 }
 
+TEST_F(UninstallLeftovers, KeysMadeOnTheWayToSiblingKeysGoWithTheLastOfThem)
+{
+    // The user's key; the package makes "Maker\Vendor" below it on the way to two sibling keys.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, there_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d = withTheRealUninstaller(destination);
+    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
+    const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
+    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", there_ + "\\Maker\\Vendor\\ProductA"}, {"values", value}},
+        {{"name", there_ + "\\Maker\\Vendor\\ProductB"}, {"values", value}},
+    };
+    const std::wstring setup = writeSetup(d);
+
+    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductA"));
+    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductB"));
+
+    const InstallerRun removal =
+        runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    for (const char* made : {"\\Maker\\Vendor\\ProductA", "\\Maker\\Vendor\\ProductB", "\\Maker\\Vendor", "\\Maker"})
+        EXPECT_FALSE(keyExists(there_ + made)) << there_ + made << " stays";
+    EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
+}
+
 TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUndone)
 {
     // An uninstaller already installed where the package puts its own, with data that does not

@@ -180,6 +180,63 @@ TEST_F(UninstallData, KeysCreatedAboveTheLastKeyOfANameStandAsCreatedKeysOfTheir
     }
 }
 
+TEST_F(UninstallData, KeysThatSeveralEntriesShareAreOneKeyCreatedWhenAnyEntryCreatedIt)
+{
+    // Entries in package order: name, first created key, created itself. Each entry holds one
+    // value named after it. The entry made first creates "X" and "Vendor" on its way; the later
+    // ones find them there.
+    struct Entry {
+        const char* name;
+        std::int32_t firstCreated;
+        bool created;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"siblings", {{"Software\\X\\Vendor\\ProductA", 1, true}, {"Software\\X\\Vendor\\ProductB", 3, true}}},
+        {"a later entry names a key made on the way",
+         {{"Software\\X\\Vendor\\ProductA", 1, true}, {"Software\\X\\Vendor", -1, false},
+          {"software\\x\\vendor\\ProductB", 3, true}}},
+    };
+    for (const Case& c : cases) {
+        gUninstallLog.treeBuilt = true;
+        for (const Entry& e : c.entries) {
+            RegistryNode key;
+            key.name = ByteString(e.name);
+            key.state = e.created ? 3 : 2;
+            key.firstCreatedKey = e.firstCreated;
+            RegistryValue value;
+            value.name = ByteString(e.name);
+            value.resultFlags = 3;
+            key.values.push_back(std::move(value));
+            gPackageToc.registryRoots[1].subkeys.push_back(std::move(key));
+        }
+        const Data data = parsePlain(builtPlain());
+        ASSERT_EQ(data.roots[1].keys.size(), 1u) << c.what;
+        const Key& software = data.roots[1].keys[0];
+        EXPECT_EQ(software.name, "Software") << c.what;
+        EXPECT_EQ(software.flags, 0u) << c.what << ": Software was there";
+        ASSERT_EQ(software.keys.size(), 1u) << c.what;
+        const Key& x = software.keys[0];
+        EXPECT_EQ(x.name, "X") << c.what;
+        EXPECT_EQ(x.flags, 1u) << c.what;
+        ASSERT_EQ(x.keys.size(), 1u) << c.what;
+        const Key& vendor = x.keys[0];
+        EXPECT_EQ(vendor.name, "Vendor") << c.what;
+        EXPECT_EQ(vendor.flags, 1u) << c.what << ": made by the installation";
+        ASSERT_EQ(vendor.keys.size(), 2u) << c.what;
+        EXPECT_EQ(vendor.keys[0].name, "ProductA") << c.what;
+        EXPECT_EQ(vendor.keys[1].name, "ProductB") << c.what;
+        for (const Key& product : vendor.keys) {
+            EXPECT_EQ(product.flags, 1u) << c.what << ", " << product.name;
+            EXPECT_EQ(product.values.size(), 1u) << c.what << ", " << product.name;
+        }
+        EXPECT_EQ(vendor.values.size(), c.entries.size() - 2) << c.what;
+    }
+}
+
 TEST_F(UninstallData, TreesNotBuiltYetGiveOnlyTheLoggedKeys)
 {
     RegistryNode stale;
