@@ -36,22 +36,30 @@ struct BoxSearch {
 
 BOOL CALLBACK collectBoxesCaptioned(HWND window, LPARAM data) noexcept
 {
-    auto* search = reinterpret_cast<BoxSearch*>(data);
-    wchar_t className[32] = {}, title[64] = {};
-    GetClassNameW(window, className, 32);
-    GetWindowTextW(window, title, 64);
-    if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, search->caption) == 0)
-        search->boxes.push_back(window);
-    return TRUE;
+    try {
+        auto* search = reinterpret_cast<BoxSearch*>(data);
+        wchar_t className[32] = {}, title[64] = {};
+        GetClassNameW(window, className, 32);
+        GetWindowTextW(window, title, 64);
+        if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, search->caption) == 0)
+            search->boxes.push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 BOOL CALLBACK collectBoxText(HWND child, LPARAM data) noexcept
 {
-    wchar_t className[32] = {}, text[2048] = {};
-    GetClassNameW(child, className, 32);
-    if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0)
-        *reinterpret_cast<std::wstring*>(data) += text;
-    return TRUE;
+    try {
+        wchar_t className[32] = {}, text[2048] = {};
+        GetClassNameW(child, className, 32);
+        if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0)
+            *reinterpret_cast<std::wstring*>(data) += text;
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 // Runs the installed uninstaller as a setup that asked already runs it ("/CONFIRMED"): it removes
