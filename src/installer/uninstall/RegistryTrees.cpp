@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,63 +157,118 @@ RegistryNode& loggedTree(const std::string& entry, std::string& path)
     return gPackageToc.registryRoots[rootIndex(number)];
 }
 
-std::string textOf(const ByteString& text)
-{
-    return text.empty() ? std::string() : std::string(reinterpret_cast<const char*>(text.data()), text.length());
-}
+// A key as the data holds it. The keys of a name of several ("A\B\C") stand as keys of their
+// own, and the keys that several entries share are one key, so that a key the installation made
+// goes once everything below it went, whichever entry made it.
+struct WrittenValue {
+    ByteString name;
+    std::uint32_t flags = 0;
+};
+struct WrittenKey {
+    ByteString name;
+    std::uint32_t flags = 0;
+    // An entry of the package (or of the data merged) names this key as its last.
+    bool named = false;
+    std::vector<WrittenValue> values;
+    std::vector<WrittenKey> keys;
+};
 
-// Where the keys that the installation made above the last key of a name of several ("A\B\C")
-// begin: the offset of the first of them in the name; none when it made only the last one.
-std::size_t createdKeysStart(const RegistryNode& key)
+// The keys of a name, without empty ones; a name that has none stands as it is.
+std::vector<ByteString> keysOfName(const ByteString& name)
 {
-    if (key.firstCreatedKey < 0)
-        return std::string::npos;
-    const std::string name = textOf(key.name);
-    std::size_t start = 0;
-    for (std::int32_t index = 0; index < key.firstCreatedKey; ++index) {
-        start = name.find('\\', start);
-        if (start == std::string::npos)
-            return std::string::npos;
-        ++start;
+    std::vector<ByteString> keys;
+    std::uint32_t start = 0;
+    while (start < name.length()) {
+        const std::int32_t slash = name.findChar('\\', start);
+        const std::uint32_t end = slash < 0 ? name.length() : static_cast<std::uint32_t>(slash);
+        if (end > start)
+            keys.emplace_back(name.data() + start, end - start);
+        start = end + 1;
     }
-    return name.find('\\', start) == std::string::npos ? std::string::npos : start;
+    if (keys.empty())
+        keys.push_back(name);
+    return keys;
 }
 
-// The keys that the installation made above the last key stand in the data as keys of their own,
-// marked created, with the last key below them, so that they go too once they are empty; the
-// keys before them, which were there already, stay one key that is not removed.
-void writeCreatedKeysAbove(ByteString& out, const RegistryNode& key)
+WrittenKey& keyNamed(std::vector<WrittenKey>& keys, const ByteString& name)
 {
-    const std::size_t start = createdKeysStart(key);
-    if (start == std::string::npos)
-        return;
-    const std::string name = textOf(key.name);
-    const auto openKey = [&out](std::uint32_t flags, const std::string& keyName) {
-        out.appendBE32(flags);
-        out.append(ByteString(keyName.c_str()));
+    for (WrittenKey& key : keys)
+        if (key.name.equals(name, 0))
+            return key;
+    keys.emplace_back();
+    keys.back().name = name;
+    return keys.back();
+}
+
+void foldValues(const RegistryNode& node, std::vector<WrittenValue>& into)
+{
+    for (const RegistryValue& value : node.values)
+        if ((value.resultFlags & kProcessed) && value.flags != 1)
+            into.push_back({value.name, (value.resultFlags & ~kProcessed) | (value.flags == 2 ? 1u : 0u)});
+}
+
+// Adds the processed subkeys of node, key by key of their names, to into. A key above the last of
+// a name is marked created when the installation made it (from the name's first created key on);
+// a key that some entry marks created stays marked.
+void foldSubkeys(const RegistryNode& node, std::vector<WrittenKey>& into)
+{
+    for (const RegistryNode& subkey : node.subkeys) {
+        if (!(static_cast<std::uint32_t>(subkey.state) & kProcessed))
+            continue;
+        const std::vector<ByteString> names = keysOfName(subkey.name);
+        std::vector<WrittenKey>* level = &into;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            WrittenKey& above = keyNamed(*level, names[i]);
+            if (subkey.firstCreatedKey >= 0 && i >= static_cast<std::size_t>(subkey.firstCreatedKey))
+                above.flags |= kWrittenKey;
+            level = &above.keys;
+        }
+        WrittenKey& key = keyNamed(*level, names.back());
+        key.named = true;
+        key.flags |= writtenKeyFlags(subkey);
+        foldValues(subkey, key.values);
+        foldSubkeys(subkey, key.keys);
+    }
+}
+
+// A key that was there, holds no values and leads to one key only joins that key's name when that
+// key was there too or is an entry's own ("Software\Odd\Deeper"), as a name of several keys.
+void joinKeysThatWereThere(std::vector<WrittenKey>& keys)
+{
+    for (WrittenKey& key : keys) {
+        while (!key.named && key.flags == 0 && key.values.empty() && key.keys.size() == 1 &&
+               (key.keys.front().named || key.keys.front().flags == 0)) {
+            WrittenKey below = std::move(key.keys.front());
+            ByteString name = key.name;
+            name.appendChar('\\');
+            name.append(below.name);
+            below.name = std::move(name);
+            key = std::move(below);
+        }
+        joinKeysThatWereThere(key.keys);
+    }
+}
+
+void writeValues(ByteString& out, const std::vector<WrittenValue>& values)
+{
+    out.appendBE32(static_cast<std::uint32_t>(values.size()));
+    for (const WrittenValue& value : values) {
+        out.append(value.name);
         out.appendChar(0);
-        out.appendBE32(0);
-        out.appendBE32(1);
-    };
-    if (start > 0)
-        openKey(0, name.substr(0, start - 1));
-    for (std::size_t from = start;;) {
-        const std::size_t slash = name.find('\\', from);
-        if (slash == std::string::npos)
-            break;
-        openKey(kWrittenKey, name.substr(from, slash - from));
-        from = slash + 1;
+        out.appendBE32(value.flags);
     }
 }
 
-// The name the key is written under: its whole name, or its last key when the keys above it are
-// written as keys of their own.
-ByteString lastKeyName(const RegistryNode& key)
+void writeKeys(ByteString& out, const std::vector<WrittenKey>& keys)
 {
-    if (createdKeysStart(key) == std::string::npos)
-        return key.name;
-    const std::string name = textOf(key.name);
-    return ByteString(name.substr(name.rfind('\\') + 1).c_str());
+    out.appendBE32(static_cast<std::uint32_t>(keys.size()));
+    for (const WrittenKey& key : keys) {
+        out.appendBE32(key.flags);
+        out.append(key.name);
+        out.appendChar(0);
+        writeValues(out, key.values);
+        writeKeys(out, key.keys);
+    }
 }
 
 } // namespace
@@ -263,34 +319,15 @@ bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, 
 
 void writeRegistryTree(ByteString& out, RegistryNode& node)
 {
-    std::uint32_t valueCount = 0;
-    for (const RegistryValue& value : node.values)
-        if ((value.resultFlags & kProcessed) && value.flags != 1)
-            ++valueCount;
-    out.appendBE32(valueCount);
-    for (const RegistryValue& value : node.values) {
-        if (!(value.resultFlags & kProcessed) || value.flags == 1)
-            continue;
-        out.append(value.name);
-        out.appendChar(0);
-        out.appendBE32((value.resultFlags & ~kProcessed) | (value.flags == 2 ? 1u : 0u));
-    }
+    std::vector<WrittenValue> values;
+    foldValues(node, values);
+    writeValues(out, values);
     node.values.clear();
 
-    std::uint32_t keyCount = 0;
-    for (const RegistryNode& key : node.subkeys)
-        if (static_cast<std::uint32_t>(key.state) & kProcessed)
-            ++keyCount;
-    out.appendBE32(keyCount);
-    for (RegistryNode& key : node.subkeys) {
-        if (!(static_cast<std::uint32_t>(key.state) & kProcessed))
-            continue;
-        writeCreatedKeysAbove(out, key);
-        out.appendBE32(writtenKeyFlags(key));
-        out.append(lastKeyName(key));
-        out.appendChar(0);
-        writeRegistryTree(out, key);
-    }
+    std::vector<WrittenKey> keys;
+    foldSubkeys(node, keys);
+    joinKeysThatWereThere(keys);
+    writeKeys(out, keys);
     node.subkeys.clear();
 }
 

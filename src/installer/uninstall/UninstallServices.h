@@ -25,6 +25,8 @@ struct UninstallServices {
     std::function<void(OpaqueHandle owner, const char* text)> showError;
     // Empty when the file at path opens for reading and writing; else the system's reason.
     std::function<std::string(const std::string& path)> whyNotWritable;
+    // The Windows language id of the user's language.
+    std::function<std::uint16_t()> userLanguageId;
 };
 
 UninstallServices& uninstallServices();

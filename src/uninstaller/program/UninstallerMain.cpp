@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,38 +141,62 @@ std::wstring caption(const uninstall_reader::Data& data)
 constexpr std::uint32_t kRemovedText = 5;
 constexpr std::uint32_t kGermanLanguage = 0x07;
 
+// A text with a number: for one thing, and for any other number ("%d" stands for the number).
+struct CountedText {
+    const wchar_t* one;
+    const wchar_t* other;
+};
+
+// A text about a list: for a list of one, and for a longer one.
+struct ListText {
+    const wchar_t* one;
+    const wchar_t* several;
+};
+
 // The uninstaller's own words for what the package's texts do not say, in the setup's language:
 // German when the setup spoke German, English otherwise. %s is the product's name.
 struct OwnTexts {
     const wchar_t* removed;
     const wchar_t* notRemoved;
-    const wchar_t* removedCounts; // files, folders, registry entries
-    const wchar_t* restored;
-    const wchar_t* couldNotBeRemoved;
+    // "Removed: " followed by the three counts, separated by ", ".
+    const wchar_t* removedLead;
+    CountedText files;
+    CountedText folders;
+    CountedText registryEntries;
+    CountedText restored;
+    ListText couldNotBeRemoved;
     const wchar_t* runAgain;
-    const wchar_t* foldersKept;
+    ListText foldersKept;
 };
 
 const OwnTexts kEnglish{
     L"%s was removed from your computer.",
     L"%s was not removed completely.",
-    L"Removed: %d files, %d folders, %d registry entries",
-    L"; %d replaced files restored",
-    L"These could not be removed:",
+    L"Removed: ",
+    {L"%d file", L"%d files"},
+    {L"%d folder", L"%d folders"},
+    {L"%d registry entry", L"%d registry entries"},
+    {L"; %d replaced file restored", L"; %d replaced files restored"},
+    {L"This could not be removed:", L"These could not be removed:"},
     L"Close the programs that use them and run the uninstaller again: it stays, with its shortcuts, and %s stays in "
     L"the list of installed programs until everything is removed.",
-    L"These folders stay, with the files in them that were not installed:",
+    {L"This folder stays, with the files in it that were not installed:",
+     L"These folders stay, with the files in them that were not installed:"},
 };
 
 const OwnTexts kGerman{
     L"%s wurde von Ihrem Computer entfernt.",
     L"%s wurde nicht vollst\u00E4ndig entfernt.",
-    L"Entfernt: %d Dateien, %d Ordner, %d Registrierungseintr\u00E4ge",
-    L"; %d ersetzte Dateien wiederhergestellt",
-    L"Diese konnten nicht entfernt werden:",
+    L"Entfernt: ",
+    {L"%d Datei", L"%d Dateien"},
+    {L"%d Ordner", L"%d Ordner"},
+    {L"%d Registrierungseintrag", L"%d Registrierungseintr\u00E4ge"},
+    {L"; %d ersetzte Datei wiederhergestellt", L"; %d ersetzte Dateien wiederhergestellt"},
+    {L"Dies konnte nicht entfernt werden:", L"Diese konnten nicht entfernt werden:"},
     L"Schlie\u00DFen Sie die Programme, die sie verwenden, und starten Sie die Deinstallation erneut: Sie bleibt mit "
     L"ihren Verkn\u00FCpfungen, und %s bleibt in der Liste der installierten Programme, bis alles entfernt ist.",
-    L"Diese Ordner bleiben, mit den Dateien darin, die nicht installiert wurden:",
+    {L"Dieser Ordner bleibt, mit den Dateien darin, die nicht installiert wurden:",
+     L"Diese Ordner bleiben, mit den Dateien darin, die nicht installiert wurden:"},
 };
 
 const OwnTexts& ownTexts(const uninstall_reader::Data& data)
@@ -188,38 +213,83 @@ std::wstring formatted(const wchar_t* format, const std::wstring& product)
     return text;
 }
 
-std::wstring counted(const wchar_t* format, std::initializer_list<int> numbers)
+std::wstring counted(const CountedText& text, int number)
 {
-    std::wstring text = format;
-    for (const int number : numbers) {
-        const std::size_t at = text.find(L"%d");
-        if (at == std::wstring::npos)
-            break;
-        text.replace(at, 2, std::to_wstring(number));
-    }
-    return text;
+    std::wstring said = number == 1 ? text.one : text.other;
+    const std::size_t at = said.find(L"%d");
+    if (at != std::wstring::npos)
+        said.replace(at, 2, std::to_wstring(number));
+    return said;
 }
 
-// The folders kept for the user's files; the folder that holds only this program (which goes
-// once this process has ended) is not one of them.
-std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const std::wstring& program)
+const wchar_t* listed(const ListText& text, std::size_t count)
 {
+    return count == 1 ? text.one : text.several;
+}
+
+// A path as it compares with another: whole, in its long form, lower case, without a final
+// backslash.
+std::wstring comparablePath(const std::wstring& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    full.resize(length < full.size() ? length : 0);
+    if (full.empty())
+        full = path;
+    std::wstring longForm(full.size() + MAX_PATH, L'\0');
+    length = GetLongPathNameW(full.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
+    if (length > 0 && length < longForm.size()) {
+        longForm.resize(length);
+        full = longForm;
+    }
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
+        full.pop_back();
+    if (!full.empty())
+        CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return full;
+}
+
+// True when everything in folder is among going (comparable paths).
+bool holdsOnly(const std::wstring& folder, const std::set<std::wstring>& going)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    bool only = true;
+    do {
+        const std::wstring item = found.cFileName;
+        if (item != L"." && item != L"..")
+            only = going.count(comparablePath(folder + L"\\" + item)) != 0;
+    } while (only && FindNextFileW(search, &found));
+    FindClose(search);
+    return only;
+}
+
+// The folders kept for the user's files, as they will be once this uninstaller is done: this
+// program file goes (it is the caller's to delete when it does not remove itself), and when it
+// removes itself, so does each folder of the installation that then holds nothing else.
+std::vector<std::string> foldersKeptForTheUser(const uninstall_reader::Data& data, const UndoOutcome& outcome,
+                                               const std::wstring& program, bool removesItself)
+{
+    std::set<std::wstring> going{comparablePath(program)};
+    if (removesItself) {
+        // In the order the removal takes them, newest first.
+        for (const std::string& folder : data.section("Directories:")) {
+            const std::wstring path = systemName(folder);
+            if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && holdsOnly(path, going))
+                going.insert(comparablePath(path));
+        }
+    }
     std::vector<std::string> kept;
-    const std::wstring programName = program.substr(program.find_last_of(L"\\/") + 1);
     for (const std::string& folder : outcome.keptFolders) {
         const std::wstring path = systemName(folder);
-        WIN32_FIND_DATAW found{};
-        HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-        bool holdsOther = false;
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring item = found.cFileName;
-                if (item != L"." && item != L".." && lstrcmpiW(item.c_str(), programName.c_str()) != 0)
-                    holdsOther = true;
-            } while (!holdsOther && FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        if (holdsOther)
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && going.count(comparablePath(path)) == 0 &&
+            !holdsOnly(path, going))
             kept.push_back(folder);
     }
     return kept;
@@ -237,30 +307,34 @@ void appendList(std::wstring& text, const std::vector<std::string>& items)
     }
 }
 
-// program: this uninstaller's installed program file.
-std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome, const std::wstring& program)
+// program: this uninstaller's installed program file; removesItself: it goes, with the folders
+// it leaves empty, once the outcome is shown.
+std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome, const std::wstring& program,
+                         bool removesItself)
 {
     const OwnTexts& own = ownTexts(data);
     const std::wstring product = systemName(data.product);
     std::wstring text = outcome.complete() ? packageText(data, kRemovedText, formatted(own.removed, product))
                                            : formatted(own.notRemoved, product);
-    text += L"\n\n" + counted(own.removedCounts,
-                                {outcome.filesRemoved, outcome.foldersRemoved, outcome.registryEntriesRemoved});
+    text += L"\n\n";
+    text += own.removedLead + counted(own.files, outcome.filesRemoved) + L", " +
+            counted(own.folders, outcome.foldersRemoved) + L", " +
+            counted(own.registryEntries, outcome.registryEntriesRemoved);
     if (outcome.backupsRestored > 0)
-        text += counted(own.restored, {outcome.backupsRestored});
+        text += counted(own.restored, outcome.backupsRestored);
     text += L".";
     if (!outcome.complete()) {
         text += L"\n\n";
-        text += own.couldNotBeRemoved;
+        text += listed(own.couldNotBeRemoved, outcome.notUndone.size());
         appendList(text, outcome.notUndone);
         if (outcome.registryKept)
             text += L"\n\n" + formatted(own.runAgain, product);
         return text;
     }
-    const std::vector<std::string> kept = foldersKeptForTheUser(outcome, program);
+    const std::vector<std::string> kept = foldersKeptForTheUser(data, outcome, program, removesItself);
     if (!kept.empty()) {
         text += L"\n\n";
-        text += own.foldersKept;
+        text += listed(own.foldersKept, kept.size());
         appendList(text, kept);
     }
     return text;
@@ -364,7 +438,9 @@ int run()
         const UndoOutcome outcome = undoUninstallData(data, !options.noRemove);
         if (!options.silent)
             MessageBoxW(nullptr,
-                        outcomeText(data, outcome, options.firstProcess ? options.installedProgram : self).c_str(),
+                        outcomeText(data, outcome, options.firstProcess ? options.installedProgram : self,
+                                    options.firstProcess != nullptr)
+                            .c_str(),
                         caption(data).c_str(),
                         MB_OK | (outcome.complete() ? MB_ICONINFORMATION : MB_ICONWARNING));
         return outcome.complete();

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,74 @@ bool keyExists(const std::string& path)
         return false;
     RegCloseKey(key);
     return true;
+}
+
+struct BoxSearch {
+    const wchar_t* caption;
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK collectBoxesCaptioned(HWND window, LPARAM data) noexcept
+{
+    try {
+        auto* search = reinterpret_cast<BoxSearch*>(data);
+        wchar_t className[32] = {}, title[64] = {};
+        GetClassNameW(window, className, 32);
+        GetWindowTextW(window, title, 64);
+        if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, search->caption) == 0)
+            search->boxes.push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL CALLBACK collectBoxText(HWND child, LPARAM data) noexcept
+{
+    try {
+        wchar_t className[32] = {}, text[2048] = {};
+        GetClassNameW(child, className, 32);
+        if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0)
+            *reinterpret_cast<std::wstring*>(data) += text;
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Runs the installed uninstaller as a setup that asked already runs it ("/CONFIRMED"): it removes
+// the installation and itself from a copy in the temporary folder, whose last box (captioned
+// caption) is answered with OK. The texts of its boxes, once the first process ended and gone
+// is gone (three minutes at most).
+std::vector<std::wstring> removeFromItsCopy(const fs::path& uninstaller, const std::wstring& temp,
+                                            const wchar_t* caption, const fs::path& gone)
+{
+    std::vector<std::wstring> texts;
+    const PROCESS_INFORMATION process = startInstallerProcess(uninstaller.wstring(), L"/CONFIRMED", temp);
+    if (!process.hProcess)
+        return texts;
+    std::set<HWND> answered;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (std::chrono::steady_clock::now() < deadline && !(ended && !fs::exists(gone))) {
+        ended = ended || WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
+        BoxSearch search{caption, {}};
+        EnumWindows(collectBoxesCaptioned, reinterpret_cast<LPARAM>(&search));
+        for (HWND box : search.boxes) {
+            if (!answered.insert(box).second)
+                continue;
+            std::wstring text;
+            EnumChildWindows(box, collectBoxText, reinterpret_cast<LPARAM>(&text));
+            texts.push_back(text);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        if (ended)
+            Sleep(20);
+    }
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    return texts;
 }
 
 class UninstallLeftovers : public InstallerTestFolder {
@@ -103,6 +174,39 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
     EXPECT_STREQ(mine, "kept");
 }
 
+TEST_F(UninstallLeftovers, KeysMadeOnTheWayToSiblingKeysGoWithTheLastOfThem)
+{
+    // The user's key; the package makes "Maker\Vendor" below it on the way to two sibling keys.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, there_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d = withTheRealUninstaller(destination);
+    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
+    const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
+    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", there_ + "\\Maker\\Vendor\\ProductA"}, {"values", value}},
+        {{"name", there_ + "\\Maker\\Vendor\\ProductB"}, {"values", value}},
+    };
+    const std::wstring setup = writeSetup(d);
+
+    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductA"));
+    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductB"));
+
+    const InstallerRun removal =
+        runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
+    ASSERT_TRUE(removal.finished);
+    EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    for (const char* made : {"\\Maker\\Vendor\\ProductA", "\\Maker\\Vendor\\ProductB", "\\Maker\\Vendor", "\\Maker"})
+        EXPECT_FALSE(keyExists(there_ + made)) << there_ + made << " stays";
+    EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
+}
+
 TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUndone)
 {
     // An uninstaller already installed where the package puts its own, with data that does not
@@ -153,6 +257,33 @@ TEST_F(UninstallLeftovers, AnUninstallationThatKeepsTheUsersFilesSaysWhichFolder
     const std::size_t note = said.find(L"These folders stay, with the files in them that were not installed:");
     ASSERT_NE(note, std::wstring::npos) << fs::path(said).string();
     EXPECT_NE(said.find(L"\\Recordings", note), std::wstring::npos) << fs::path(said).string();
+}
+
+TEST_F(UninstallLeftovers, AnUninstallerThatRemovesItselfNamesNoFolderThatGoesWithIt)
+{
+    // The uninstaller lies in a folder of its own inside the installation's: both go once it has
+    // removed itself, after its last box, which names no folder that stays and counts in the
+    // singular what is one.
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d = withTheRealUninstaller(destination);
+    d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\Uninstall\\uninst.exe";
+    d["files"] = {{{"name", "<InstallDir>\\Docs\\app.txt"}, {"text", "installed"}},
+                  {{"name", "<InstallDir>\\Uninstall\\readme.txt"}, {"text", "installed"}}};
+    const std::wstring setup = writeSetup(d);
+    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    ASSERT_TRUE(fs::exists(destination / "Uninstall" / "uninst.exe"));
+
+    const std::vector<std::wstring> said =
+        removeFromItsCopy(destination / "Uninstall" / "uninst.exe", tempFolder(), L"Leftovers Uninstall", destination);
+    EXPECT_FALSE(fs::exists(destination));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
+    EXPECT_EQ(said[0].find(L"stay"), std::wstring::npos) << fs::path(said[0]).string();
+    // Counted before the uninstaller and its folders went.
+    EXPECT_NE(said[0].find(L"Removed: 2 files, 1 folder, 0 registry entries."), std::wstring::npos)
+        << fs::path(said[0]).string();
 }
 
 TEST_F(UninstallLeftovers, AReinstallThatRemovesThePreviousInstallationFirstLeavesNoEmptyFolder)

@@ -872,7 +872,8 @@ TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsI
     ASSERT_TRUE(removal.finished);
     EXPECT_EQ(removal.exitCode, 1u);
     ASSERT_EQ(removal.boxTexts.size(), 2u);
-    EXPECT_EQ(removal.boxTexts[0], L"Do you want to remove Korvanel and all of its components from your computer?");
+    // Installed silently, it still asks in the package's words.
+    EXPECT_EQ(removal.boxTexts[0], L"Do you really want to remove Korvanel and all of its parts?");
     EXPECT_EQ(removal.boxTexts[1].rfind(L"Korvanel was removed from your computer.", 0), 0u)
         << fs::path(removal.boxTexts[1]).string();
     EXPECT_EQ(machineState(), before);

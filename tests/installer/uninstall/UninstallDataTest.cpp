@@ -2,9 +2,13 @@
 // trees with their flags, and the header with the uninstaller's page and images.
 #include "UninstallTestSupport.h"
 
+#include "PackageBuilder.h"
 #include "TemplateWriter.h"
+#include "installer/package/MemoryPackageSource.h"
+#include "installer/package/PackageLocate.h"
 #include "installer/state/UninstallLists.h"
 #include "installer/uninstall/UninstallData.h"
+#include "installer/variables/VariableTestSupport.h"
 #include "installer/wizard/PageSequence.h"
 
 namespace {
@@ -180,6 +184,63 @@ TEST_F(UninstallData, KeysCreatedAboveTheLastKeyOfANameStandAsCreatedKeysOfTheir
     }
 }
 
+TEST_F(UninstallData, KeysThatSeveralEntriesShareAreOneKeyCreatedWhenAnyEntryCreatedIt)
+{
+    // Entries in package order: name, first created key, created itself. Each entry holds one
+    // value named after it. The entry made first creates "X" and "Vendor" on its way; the later
+    // ones find them there.
+    struct Entry {
+        const char* name;
+        std::int32_t firstCreated;
+        bool created;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"siblings", {{"Software\\X\\Vendor\\ProductA", 1, true}, {"Software\\X\\Vendor\\ProductB", 3, true}}},
+        {"a later entry names a key made on the way",
+         {{"Software\\X\\Vendor\\ProductA", 1, true}, {"Software\\X\\Vendor", -1, false},
+          {"software\\x\\vendor\\ProductB", 3, true}}},
+    };
+    for (const Case& c : cases) {
+        gUninstallLog.treeBuilt = true;
+        for (const Entry& e : c.entries) {
+            RegistryNode key;
+            key.name = ByteString(e.name);
+            key.state = e.created ? 3 : 2;
+            key.firstCreatedKey = e.firstCreated;
+            RegistryValue value;
+            value.name = ByteString(e.name);
+            value.resultFlags = 3;
+            key.values.push_back(std::move(value));
+            gPackageToc.registryRoots[1].subkeys.push_back(std::move(key));
+        }
+        const Data data = parsePlain(builtPlain());
+        ASSERT_EQ(data.roots[1].keys.size(), 1u) << c.what;
+        const Key& software = data.roots[1].keys[0];
+        EXPECT_EQ(software.name, "Software") << c.what;
+        EXPECT_EQ(software.flags, 0u) << c.what << ": Software was there";
+        ASSERT_EQ(software.keys.size(), 1u) << c.what;
+        const Key& x = software.keys[0];
+        EXPECT_EQ(x.name, "X") << c.what;
+        EXPECT_EQ(x.flags, 1u) << c.what;
+        ASSERT_EQ(x.keys.size(), 1u) << c.what;
+        const Key& vendor = x.keys[0];
+        EXPECT_EQ(vendor.name, "Vendor") << c.what;
+        EXPECT_EQ(vendor.flags, 1u) << c.what << ": made by the installation";
+        ASSERT_EQ(vendor.keys.size(), 2u) << c.what;
+        EXPECT_EQ(vendor.keys[0].name, "ProductA") << c.what;
+        EXPECT_EQ(vendor.keys[1].name, "ProductB") << c.what;
+        for (const Key& product : vendor.keys) {
+            EXPECT_EQ(product.flags, 1u) << c.what << ", " << product.name;
+            EXPECT_EQ(product.values.size(), 1u) << c.what << ", " << product.name;
+        }
+        EXPECT_EQ(vendor.values.size(), c.entries.size() - 2) << c.what;
+    }
+}
+
 TEST_F(UninstallData, TreesNotBuiltYetGiveOnlyTheLoggedKeys)
 {
     RegistryNode stale;
@@ -239,4 +300,49 @@ TEST_F(UninstallData, HeaderCarriesTextsTemplateAndEachImageOnce)
         gLanguageTexts[164 + k] = ByteString();
     gLanguageTexts[7] = ByteString();
     gLanguageTexts[5] = ByteString();
+}
+
+TEST_F(UninstallData, ASilentRunGivesTheUninstallerTheTextsOfTheSetThatFitsTheUsersLanguage)
+{
+    // A silent run loads no language set and reads no page templates; the package has an English
+    // and a German set and the uninstaller's page.
+    CleanVariableState clean;
+    const std::string setup = folder.file("setup.exe");
+    const auto table = [](const std::string& question) {
+        nlohmann::json lines = nlohmann::json::array();
+        for (int i = 0; i < 175; ++i)
+            lines.push_back(i == 165 ? question : "");
+        return lines;
+    };
+    nlohmann::json description;
+    description["languageSets"] = {{"default", 0u},
+                                   {"sets",
+                                    {{{"name", "English"}, {"number", 1u}, {"langId", 1033u}, {"lines", table("Remove it?")}},
+                                     {{"name", "Deutsch"}, {"number", 7u}, {"langId", 1031u}, {"lines", table("Entfernen?")}}}}};
+    const nlohmann::json page = {{"controls", {{{"type", "static"}, {"subType", 0}, {"id", 1}}}}};
+    const Bytes pageBytes = templateFromDescription(page);
+    description["templates"] = {{{"pageType", static_cast<unsigned>(kUninstallerTemplatePage)}, {"page", page}}};
+    writeWholeFile(setup, buildInstallerWithPackage(Bytes(32, 0x90), description));
+    gPackagePath.assignCStr(setup.c_str());
+    MemoryPackageSource file(readWholeFile(setup));
+    ASSERT_EQ(locatePackageIn(file, gPackageHeader).code, kLocateOk);
+
+    struct Case {
+        std::uint16_t user;
+        std::uint32_t langId;
+        const char* question;
+    };
+    for (const Case& c : {Case{0x0407, 1031, "Entfernen?"}, Case{0x0409, 1033, "Remove it?"}, Case{0x0411, 1033, "Remove it?"}}) {
+        gFlags.silent = true;
+        uninstallServices().userLanguageId = [&c] { return c.user; };
+        const Data data = parsePlain(builtPlain());
+        gFlags.silent = false;
+        ASSERT_TRUE(data.hasHeader);
+        EXPECT_EQ(data.pageTemplate, std::string(pageBytes.begin(), pageBytes.end()));
+        EXPECT_EQ(languageId(data), c.langId) << c.user;
+        EXPECT_EQ(languageText(data, 1), c.question) << c.user;
+        EXPECT_TRUE(gLanguageTexts[165].empty()) << "the run's own texts stay empty";
+    }
+    gPackagePath = ByteString();
+    gPackageHeader = ByteString();
 }

@@ -25,5 +25,6 @@ UninstallServices systemUninstallServices()
         std::fclose(file);
         return std::string();
     };
+    services.userLanguageId = [] { return std::uint16_t{0x0409}; };
     return services;
 }

@@ -149,5 +149,6 @@ UninstallServices systemUninstallServices()
     services.findUninstaller = [] { return std::string(installedUninstallerPath().cStr()); };
     services.showError = [](OpaqueHandle owner, const char* text) { errorBox(static_cast<HWND>(owner), text, nullptr); };
     services.whyNotWritable = whyNotWritable;
+    services.userLanguageId = [] { return static_cast<std::uint16_t>(GetUserDefaultLangID()); };
     return services;
 }
