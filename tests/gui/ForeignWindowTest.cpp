@@ -74,7 +74,7 @@ TEST(ForeignWindow, AnotherProgramsWindowIsNeverTakenForAControl)
     GetWindowRect(wnd, &r);
     const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ASSERT_EQ(WindowFromPoint(middle), wnd);
-    EXPECT_EQ(FindDragTarget(middle), nullptr);
+    ASSERT_EQ(FindDragTarget(middle), nullptr);
     EXPECT_FALSE(DragAcceptedAt(nullptr, middle));
 
     // This program's own windows are still found.
