@@ -705,10 +705,12 @@ TEST_F(Songs, AKeyStruckAndAVolumeSetAfterOkWhileTheDialogGoesAreInTheTakeAtThei
         std::vector<std::vector<Ev>> tracks(3, std::vector<Ev>{{0, 0x90, Bytes({60, 1})}, {10, 0x80, Bytes({60, 0})}});
         main->OpenMidiFile(Write("three.mid", SongBytes(tracks, 96)));
         Clock::time_point beforeOk, afterOk, beforeOn, afterOn, beforeVolume;
+        std::size_t okMark = 0;
         AnswerRecordDialog([&](TfrmRecord& d) {
             d.CheckBox1->SetChecked(c.newSong);
             d.editSpeed->SetText("60");
             d.seChannel->SetText("3");
+            okMark = Mark();
             beforeOk = Clock::now();
             d.Button1Click();
             afterOk = Clock::now();
@@ -728,6 +730,7 @@ TEST_F(Songs, AKeyStruckAndAVolumeSetAfterOkWhileTheDialogGoesAreInTheTakeAtThei
         fake->InjectShort(0, Packed(0x80, 60, 64));
         fake->WaitIdle();
         PumpFor(20);
+        const std::vector<std::uint32_t> sentAfterOk = SentSince(okMark);
         main->actStop->Execute();
         EXPECT_TRUE(errors.empty());
 
@@ -745,13 +748,22 @@ TEST_F(Songs, AKeyStruckAndAVolumeSetAfterOkWhileTheDialogGoesAreInTheTakeAtThei
         const int tick = std::get<2>(notes[0]);
         EXPECT_GE(tick, c.ticksPerMs * (ms(afterOk, beforeOn) - 20));
         EXPECT_LE(tick, c.ticksPerMs * (ms(beforeOk, afterOn) + 20));
-        std::vector<int> volumeTicks;
+        // The volume set is in the take at its time, and so is every volume the outputs got after
+        // OK (reading the take back sets the sliders to full again): the take plays back what was
+        // heard.
+        std::vector<int> sent, recorded;
+        for (std::uint32_t m : sentAfterOk)
+            if ((m & 0xFF) == 0xB2 && ((m >> 8) & 0x7F) == 7) sent.push_back(static_cast<int>((m >> 16) & 0x7F));
+        int setAt = -1;
         for (int i = 0; i < take.TrackEventCount(); ++i) {
             const TKVMidiEvent& e = *take.GetEvent(i);
-            if (e.Event() == 0xB2 && e.Data1() == 7 && e.Data2() == c.volume) volumeTicks.push_back(e.StartTime());
+            if ((e.Event() & 0xF0) != 0xB0 || e.Data1() != 7) continue;
+            recorded.push_back(e.Data2());
+            if (setAt < 0 && e.Data2() == c.volume) setAt = e.StartTime();
         }
-        ASSERT_EQ(volumeTicks.size(), 1u);
-        EXPECT_GE(volumeTicks[0], c.ticksPerMs * (ms(afterOk, beforeVolume) - 20));
+        EXPECT_EQ(recorded, sent);
+        ASSERT_GE(setAt, 0);
+        EXPECT_GE(setAt, c.ticksPerMs * (ms(afterOk, beforeVolume) - 20));
     }
 }
 
