@@ -98,7 +98,8 @@ void TKVMidiPlayer::StartRecordClockNow()
 {
     if (FMidiFile == nullptr || FStatus == stRecording) return;
     FRecordClockStart = FTimer.GetTickCount();
-    FRecordQueue.Start(*FRecordClockStart, TKVTempoMap::FromSong(*FMidiFile));
+    // The song that takes the messages (and its tempo) is made after this: StartRecording stamps them.
+    FRecordQueue.StartAhead(*FRecordClockStart);
 }
 
 void TKVMidiPlayer::DropRecordClock()
@@ -415,11 +416,12 @@ void TKVMidiPlayer::AppendToRecordTrack(std::unique_ptr<TKVMidiEvent> Event)
 void TKVMidiPlayer::HandOut(std::unique_ptr<TKVMidiEvent> Event)
 {
     if (OnMidiEvent) OnMidiEvent(Event.get());
-    if (FStatus != stRecording) return;
+    if (FStatus != stRecording && !FRecordClockStart) return;
     // Stamped by the recording clock as a played message is, so that it is heard on playback at
     // the moment it was made, not at the last message recorded before it.
     FRecordQueue.Put(std::move(Event), FTimer.GetTickCount());
-    AppendRecorded();
+    // Ahead of the recording the song is not ready for it: StartRecording appends it.
+    if (FStatus == stRecording) AppendRecorded();
 }
 
 } // namespace kv

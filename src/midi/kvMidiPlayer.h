@@ -81,9 +81,10 @@ public:
     void SetChannelSilenced(int Track, std::uint8_t Channel, bool Value);
     bool ChannelSilenced(int Track, std::uint8_t Channel) const;
 
-    // Starts the recording clock now, before the recording itself starts (the song is still being
-    // made ready): what is played from now on is recorded at its time from now, and the next
-    // StartRecording takes this moment as the take's time 0. DropRecordClock stops it unused.
+    // Starts the recording clock now, before the recording itself starts (the song that takes it
+    // is still to be made or read): what is played or handed out from now on is recorded at its
+    // time from now, and the next StartRecording takes this moment as the take's time 0.
+    // DropRecordClock stops it unused.
     void StartRecordClockNow();
     void DropRecordClock();
 

@@ -10,31 +10,51 @@ void TKVMidiRecordQueue::Start(std::uint32_t StartTime, const TKVTempoMap& Map)
     std::lock_guard guard(FLock);
     FStartTime = StartTime;
     FTempoMap = Map;
+    FRunning = true;
+    for (Unstamped& kept : FUnstamped) FPending.push_back({TickAt(kept.Time), std::move(kept.Event)});
+    FUnstamped.clear();
+}
+
+void TKVMidiRecordQueue::StartAhead(std::uint32_t StartTime)
+{
+    std::lock_guard guard(FLock);
+    FStartTime = StartTime;
+    FTempoMap.reset();
+    FRunning = true;
 }
 
 void TKVMidiRecordQueue::Stop(std::uint32_t Now)
 {
     std::lock_guard guard(FLock);
-    if (!FTempoMap) return;
-    FStopTick = FTempoMap->TickAtMs(static_cast<std::int32_t>(Now - FStartTime));
+    if (!FRunning) return;
+    FRunning = false;
+    if (!FTempoMap) return; // stopped ahead of its song: nothing of it is recorded
+    FStopTick = TickAt(Now);
     FTempoMap.reset();
 }
 
 bool TKVMidiRecordQueue::Running() const
 {
     std::lock_guard guard(FLock);
-    return FTempoMap.has_value();
+    return FRunning;
 }
 
 bool TKVMidiRecordQueue::Put(std::unique_ptr<TKVMidiEvent> Event, std::uint32_t Now)
 {
     std::lock_guard guard(FLock);
-    if (!FTempoMap) return false;
-    // The tick count wraps: the time since the start is the wrapped difference.
-    const auto elapsed = static_cast<std::int32_t>(Now - FStartTime);
+    if (!FRunning) return false;
     FollowNote(*Event);
-    FPending.push_back({FTempoMap->TickAtMs(elapsed), std::move(Event)});
+    if (FTempoMap)
+        FPending.push_back({TickAt(Now), std::move(Event)});
+    else
+        FUnstamped.push_back({Now, std::move(Event)});
     return true;
+}
+
+std::int32_t TKVMidiRecordQueue::TickAt(std::uint32_t Now) const
+{
+    // The tick count wraps: the time since the start is the wrapped difference.
+    return FTempoMap->TickAtMs(static_cast<std::int32_t>(Now - FStartTime));
 }
 
 void TKVMidiRecordQueue::FollowNote(const TKVMidiEvent& Event)
@@ -66,6 +86,7 @@ void TKVMidiRecordQueue::Clear()
 {
     std::lock_guard guard(FLock);
     FPending.clear();
+    FUnstamped.clear();
     FHeld.fill(0);
 }
 

@@ -22,8 +22,12 @@ public:
         std::unique_ptr<TKVMidiEvent> Event;
     };
 
-    // Runs the recording clock: StartTime is the tick count at which song time 0 lies.
+    // Runs the recording clock: StartTime is the tick count at which song time 0 lies. Messages
+    // kept since StartAhead are stamped now, at their times from StartTime.
     void Start(std::uint32_t StartTime, const TKVTempoMap& Map);
+    // Runs the clock before the song it records into, and so its tempo map, is ready: messages
+    // are kept with the tick count at which they came, and stamped by the next Start.
+    void StartAhead(std::uint32_t StartTime);
     // Messages put after this are not recorded; those already stamped wait for Take. Now, the
     // tick count, is where the recording paused or ended.
     void Stop(std::uint32_t Now);
@@ -41,13 +45,21 @@ public:
     void Clear();
 
 private:
+    struct Unstamped {
+        std::uint32_t Time; // the tick count at which it came
+        std::unique_ptr<TKVMidiEvent> Event;
+    };
+
     void FollowNote(const TKVMidiEvent& Event);
+    std::int32_t TickAt(std::uint32_t Now) const;
 
     mutable std::mutex FLock;
     std::uint32_t FStartTime = 0;
-    std::optional<TKVTempoMap> FTempoMap; // set while the clock runs
+    bool FRunning = false;
+    std::optional<TKVTempoMap> FTempoMap; // set while the clock runs, unless it was started ahead
     std::int32_t FStopTick = 0;
     std::vector<Recorded> FPending;
+    std::vector<Unstamped> FUnstamped; // kept while the clock runs ahead of its tempo map
     // Per channel and note: note-ons recorded and not yet ended.
     std::array<std::uint16_t, 16 * 128> FHeld{};
 };

@@ -494,10 +494,10 @@ std::vector<TKVMidiEvent*> TKVPianoRollCore::SelectedNotes()
     return FSelectNoteList;
 }
 
-void TKVPianoRollCore::UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, const TPoint& P)
+void TKVPianoRollCore::UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, bool Hovered)
 {
     if (!FMouseDownL) {
-        if (PtInRect(NoteRect, P))
+        if (Hovered)
             SelectNote(Event);
         else
             DeselectNote(Event);
@@ -598,6 +598,14 @@ std::vector<TRect> TKVPianoRollCore::VisibleNoteRectsAt(std::int32_t Time) const
     return rects;
 }
 
+const TKVMidiEvent* TKVPianoRollCore::TopmostNoteAt(const std::vector<TKVRollNote>& Notes, const TPoint& P)
+{
+    // The notes are drawn in this order: where bars overlap (a key struck again while it sounds,
+    // the same note in two tracks), the last one is seen.
+    const auto under = std::find_if(Notes.rbegin(), Notes.rend(), [&](const TKVRollNote& Note) { return PtInRect(Note.Rect, P); });
+    return under == Notes.rend() ? nullptr : under->On;
+}
+
 std::vector<TKVRollNote> TKVPianoRollCore::PaintPass()
 {
     if (!SongReady()) return PaintPass(0, 0);
@@ -616,7 +624,8 @@ std::vector<TKVRollNote> TKVPianoRollCore::PaintPass(std::int64_t From, std::int
     }
     std::vector<TKVRollNote> notes = VisibleNotes();
     const TPoint p = PointerPosition();
-    for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, p);
+    const TKVMidiEvent* hovered = TopmostNoteAt(notes, p);
+    for (const TKVRollNote& note : notes) UpdateHoverSelection(note.On, note.Rect, note.On == hovered);
     ChooseMoveType(p);
     return notes;
 }

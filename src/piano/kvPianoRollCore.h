@@ -214,7 +214,10 @@ private:
     void FitScrollRanges();
     bool AddToSelection(TKVMidiEvent* Event);
     bool RemoveFromSelection(TKVMidiEvent* Event);
-    void UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, const TPoint& P);
+    // Hovered: the note is the one under the pointer (TopmostNoteAt).
+    void UpdateHoverSelection(TKVMidiEvent* Event, const TRect& NoteRect, bool Hovered);
+    // The note drawn on top at P, of notes in drawing order; nil when P is on none.
+    static const TKVMidiEvent* TopmostNoteAt(const std::vector<TKVRollNote>& Notes, const TPoint& P);
     void ChooseMoveType(const TPoint& P);
     // Lights a note under the cursor unless it is lit.
     void LightNote(const TKVRollNote& Note);

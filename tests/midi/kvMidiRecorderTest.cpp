@@ -103,6 +103,28 @@ TEST_F(MidiRecorderTest, AClockStartedAheadRecordsFromItsStart)
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"288:288:144:60", "960:672:128:60"}));
 }
 
+// The clock starts before the song that takes the take is made: what is played or handed out
+// meanwhile lands by the tempo of that song, as it is when the recording starts.
+TEST_F(MidiRecorderTest, AClockStartedAheadStampsByTheTempoOfTheSongThatTakesTheTake)
+{
+    player.StartRecordClockNow();
+    timer.SetNow(timer.Now() + 500);
+    player.PutMidiShort(0x90, 60, 100);
+    timer.SetNow(timer.Now() + 250);
+    player.SetVolume(0, 90);
+    song.ResetFile();
+    song.CreateTrack("Tavrona Record File", -1, 60, "4/4", "0/0");
+    song.CreateTrack("Record Track", 0, -1, "", "");
+    song.CreateHeader(480, true);
+    timer.SetNow(timer.Now() + 250);
+    player.StartRecording();
+    timer.Run(500);
+    player.PutMidiShort(0x80, 60, 0);
+    player.Stop();
+    // 60 beats per minute: 480 ticks a second.
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"240:240:144:60", "360:120:176:7", "720:360:128:60"}));
+}
+
 TEST_F(MidiRecorderTest, AClockStartedAheadAndDroppedRecordsNothing)
 {
     player.StartRecordClockNow();

@@ -534,6 +534,42 @@ TEST_F(PianoRollCore, BandSelectsNotesWithACornerInside)
     EXPECT_EQ(roll.sound.ons, 0);
 }
 
+// Where bars overlap, the pointer takes the one drawn on top, the last drawn, alone.
+TEST_F(PianoRollCore, HoverOverOverlappingBarsSelectsTheOneDrawnOnTop)
+{
+    struct Case {
+        const char* what;
+        std::vector<RollNote> notes;
+        int tick;          // where the pointer is, on the row of key 60
+        int track, start;  // the note it takes
+    };
+    const Case cases[] = {
+        {"a key struck again while it sounds: the later strike", {{1, 60, 0, 960}, {1, 60, 480, 1440}}, 720, 1, 480},
+        {"before the strike again: the first", {{1, 60, 0, 960}, {1, 60, 480, 1440}}, 240, 1, 0},
+        {"struck again with no note-off between", {{1, 60, 0, RollNote::NoNoteOff}, {1, 60, 240, 1440}, {1, 60, 480, 1200}}, 720, 1, 480},
+        {"the same note in two tracks: the later track's", {{1, 60, 0, 960}, {2, 60, 0, 960}}, 480, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RollNote> notes = c.notes;
+        notes.push_back({0, 66, 0, 240});
+        const std::unique_ptr<TKVMidiFile> shown = MakeRollSong(480, notes, 3);
+        RollRig rig;
+        rig.SetMidiFile(shown.get());
+        rig.SetPlayMode(pmEdit);
+        const TRect row = rig.Geometry().NoteRect(c.tick, c.tick, 60);
+        rig.Move(row.Left, (row.Top + row.Bottom) / 2);
+        TKVMidiEvent* expected = nullptr;
+        const TMyMidiTrack& track = *shown->GetTrack(c.track);
+        for (int i = 0; i < track.TrackEventCount(); ++i) {
+            TKVMidiEvent* e = track.GetEvent(i);
+            if (e->EventType() == etOn && e->Data1() == 60 && e->StartTime() == c.start) expected = e;
+        }
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(rig.SelectedNotes(), std::vector<TKVMidiEvent*>{expected});
+    }
+}
+
 TEST_F(PianoRollCore, PressOutsideABandSelectionEndsTheAudition)
 {
     Show({{1, 60, 960, 1440}});

@@ -144,6 +144,9 @@ private:
     void actPlayExecute();
     void actStopExecute();
     void actRecordExecute();
+    // The record dialog was confirmed: the song gets the record track, is written as Record.mid
+    // and read back, and the player records into it.
+    void StartTake();
     void CloseRecording();
     // Lets go of the song's tracks everywhere they are shown: its tracks are about to change.
     void ReleaseSongTracks();

@@ -90,7 +90,8 @@ void TfrmMain::PianoKeyboard1Keyboard(std::uint8_t Event, std::uint8_t Data1, st
 {
     const auto status = static_cast<std::uint8_t>(Event + RecordSettings.Channel);
     MidiDevices1->SendMidiShort(status, Data1, Data2);
-    if (MidiPlayer1->Status() == stRecording) MidiPlayer1->PutMidiShort(status, Data1, Data2);
+    // The recorder drops it unless its clock runs.
+    MidiPlayer1->PutMidiShort(status, Data1, Data2);
 }
 
 bool TfrmMain::HandleKeyMessage(bool KeyDown, WPARAM wParam, LPARAM lParam, HWND Target)

@@ -255,6 +255,23 @@ void TfrmMain::CloseRecording()
     else OpenMidiFile(MidiFile1->FileName());
 }
 
+void TfrmMain::StartTake()
+{
+    CheckRecordSettings(RecordSettings, *MidiFile1);
+    ReleaseSongTracks();
+    PrepareRecordSong(*MidiFile1, RecordSettings);
+    MidiFile1->SetFileName(ProgramFolder() + RecordFileName);
+    try {
+        MidiFile1->WriteFile();
+    } catch (...) {
+        // Nothing is recorded, but the song holds the new tracks: the views show them.
+        ShowSong();
+        throw;
+    }
+    OpenMidiFile(MidiFile1->FileName());
+    MidiPlayer1->StartRecording();
+}
+
 void TfrmMain::actRecordExecute()
 {
     switch (actRecord->Tag()) {
@@ -262,30 +279,25 @@ void TfrmMain::actRecordExecute()
         {
             auto dialog = std::make_unique<TfrmRecord>(this, this);
             frmRecord = dialog.get();
+            // What is played from OK on is in the take, at its time: the clock runs while the
+            // dialog goes and the song is made, written and read back.
+            dialog->OnConfirmed = [this] { MidiPlayer1->StartRecordClockNow(); };
             ShowFormAbove(dialog.get(), nullptr);
             dialog->Hide();
-            dialog->ShowModal();
+            try {
+                dialog->ShowModal();
+            } catch (...) {
+                MidiPlayer1->DropRecordClock();
+                throw;
+            }
         }
         frmRecord = nullptr;
-        if (RecordSettings.Cancelled) return;
-        CheckRecordSettings(RecordSettings, *MidiFile1);
-        ReleaseSongTracks();
-        PrepareRecordSong(*MidiFile1, RecordSettings);
-        // What is played from OK on is in the take, at its time: the clock runs while the song is
-        // written and read back.
-        MidiPlayer1->StartRecordClockNow();
-        MidiFile1->SetFileName(ProgramFolder() + RecordFileName);
-        try {
-            MidiFile1->WriteFile();
-        } catch (...) {
-            // Nothing is recorded, but the song holds the new tracks: the views show them.
+        if (RecordSettings.Cancelled) {
             MidiPlayer1->DropRecordClock();
-            ShowSong();
-            throw;
+            return;
         }
         try {
-            OpenMidiFile(MidiFile1->FileName());
-            MidiPlayer1->StartRecording();
+            StartTake();
         } catch (...) {
             MidiPlayer1->DropRecordClock();
             throw;

@@ -217,6 +217,7 @@ void TfrmRecord::Button1Click()
     const std::int32_t channel = IntOrPrevious(seChannel->Text(), RecordSettings.Channel + 1);
     RecordSettings.Channel = static_cast<std::uint8_t>(std::clamp(channel, 1, 16) - 1);
     RecordSettings.Cancelled = false;
+    if (OnConfirmed) OnConfirmed();
     Close();
 }
 

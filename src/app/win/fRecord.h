@@ -58,6 +58,9 @@ public:
     TRecordEdit *editTrackName = nullptr, *seChannel = nullptr, *editPPQ = nullptr, *editSpeed = nullptr,
                 *editMeter = nullptr;
     TLabel* Label1 = nullptr;
+    // OK was pressed: the settings are confirmed, and the dialog goes. Called before it goes,
+    // which may take a while.
+    std::function<void()> OnConfirmed;
 
 private:
     void CreateControls();

@@ -62,6 +62,10 @@ HCURSOR CursorHandle(TCursor Cursor) { return LoadCursorW(nullptr, SystemCursor(
 TWinControl* TWinControl::FromHandle(HWND Wnd)
 {
     if (!Wnd) return nullptr;
+    // Another program's window (a second copy of this one under a drag) may carry the property
+    // too; its value is an address in that program.
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(Wnd, &process) || process != GetCurrentProcessId()) return nullptr;
     auto* control = static_cast<TWinControl*>(GetPropW(Wnd, ControlProperty));
     return control && control->FHandle.load() == Wnd ? control : nullptr;
 }

@@ -680,6 +680,93 @@ TEST_F(Songs, AKeyStruckWhileTheTakeIsMadeReadyIsRecordedAtItsTime)
                 ms(ok, recordingStarted), ms(ok, struck), tick, tick / 0.96);
 }
 
+// The take starts at OK: a key struck and a volume set while the dialog is still going (which
+// under a window manager's absence may take seconds) are in the take, at their times after OK, in
+// the tempo and resolution of the song that takes them.
+TEST_F(Songs, AKeyStruckAndAVolumeSetAfterOkWhileTheDialogGoesAreInTheTakeAtTheirTimes)
+{
+    struct Case {
+        const char* what;
+        bool newSong;
+        double ticksPerMs; // of the take's song
+        int tracks;        // of the take's song
+        int volume;
+    };
+    const Case cases[] = {
+        {"a new song at 60 beats per minute and 480 pulses per quarter note", true, 0.48, 2, 90},
+        {"a track added to a song of 96 pulses per quarter note at 120", false, 0.192, 4, 80},
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<Ev>> tracks(3, std::vector<Ev>{{0, 0x90, Bytes({60, 1})}, {10, 0x80, Bytes({60, 0})}});
+        main->OpenMidiFile(Write("three.mid", SongBytes(tracks, 96)));
+        Clock::time_point beforeOk, afterOk, beforeOn, afterOn, beforeVolume;
+        std::size_t okMark = 0;
+        AnswerRecordDialog([&](TfrmRecord& d) {
+            d.CheckBox1->SetChecked(c.newSong);
+            d.editSpeed->SetText("60");
+            d.seChannel->SetText("3");
+            okMark = Mark();
+            beforeOk = Clock::now();
+            d.Button1Click();
+            afterOk = Clock::now();
+            // The dialog takes its time to go; meanwhile the musician plays on.
+            PumpFor(150);
+            beforeOn = Clock::now();
+            fake->InjectShort(0, Packed(0x90, 60, 100));
+            fake->WaitIdle();
+            afterOn = Clock::now();
+            PumpFor(100);
+            beforeVolume = Clock::now();
+            options->PianoChannels1->SliderMoved(2, 127 - c.volume);
+        });
+        main->actRecord->Execute();
+        ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+        PumpFor(50);
+        fake->InjectShort(0, Packed(0x80, 60, 64));
+        fake->WaitIdle();
+        PumpFor(20);
+        const std::vector<std::uint32_t> sentAfterOk = SentSince(okMark);
+        main->actStop->Execute();
+        EXPECT_TRUE(errors.empty());
+
+        TKVMidiFile back(nullptr);
+        back.SetFileName(ProgramFolder() + RecordFileName);
+        back.ReadFile();
+        ASSERT_EQ(back.TrackCount(), c.tracks);
+        const TMyMidiTrack& take = *back.GetTrack(c.tracks - 1);
+        const auto notes = TakeNotes(take);
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(std::get<0>(notes[0]), 0x92);
+        EXPECT_EQ(std::get<1>(notes[0]), 60);
+        // Between the times taken around OK and around the stroke; the tick count's steps allow
+        // 20 ms more either way.
+        const int tick = std::get<2>(notes[0]);
+        EXPECT_GE(tick, c.ticksPerMs * (ms(afterOk, beforeOn) - 20));
+        EXPECT_LE(tick, c.ticksPerMs * (ms(beforeOk, afterOn) + 20));
+        // The volume set is in the take at its time, and so is every volume the outputs got after
+        // OK (reading the take back sets the sliders to full again): the take plays back what was
+        // heard.
+        std::vector<int> sent, recorded;
+        for (std::uint32_t m : sentAfterOk)
+            if ((m & 0xFF) == 0xB2 && ((m >> 8) & 0x7F) == 7) sent.push_back(static_cast<int>((m >> 16) & 0x7F));
+        int setAt = -1;
+        for (int i = 0; i < take.TrackEventCount(); ++i) {
+            const TKVMidiEvent& e = *take.GetEvent(i);
+            if ((e.Event() & 0xF0) != 0xB0 || e.Data1() != 7) continue;
+            recorded.push_back(e.Data2());
+            if (setAt < 0 && e.Data2() == c.volume) setAt = e.StartTime();
+        }
+        EXPECT_EQ(recorded, sent);
+        ASSERT_GE(setAt, 0);
+        EXPECT_GE(setAt, c.ticksPerMs * (ms(afterOk, beforeVolume) - 20));
+    }
+}
+
 // A volume set during the take is recorded, and stays when the take is read back.
 TEST_F(Songs, EndingATakeKeepsTheVolumeSetDuringIt)
 {
