@@ -93,6 +93,12 @@ void TKVMidiFile::ReadHeader(TMidiChunkReader& File)
     if (size < 4 || File.ReadBytes(4, "the header id") != "MThd") throw invalidHeader(0);
     if (File.Remaining() < 4 + HeaderDataSize) throw invalidHeader(size);
     const std::uint32_t length = File.ReadBigEndian(4);
+    // A shorter header would take the first bytes of the next chunk for its fields.
+    if (length < HeaderDataSize)
+        throw EMidiFileError(Format(ResStr("Invalid midi header!") +
+                                        " Its length is %u bytes, less than the 6 of format, number of tracks and "
+                                        "division (at byte 4 of the file).",
+                                    {length}));
     const std::uint32_t format = File.ReadBigEndian(2);
     FMidiHeader.NumberTracks = static_cast<std::int32_t>(File.ReadBigEndian(2));
     FMidiHeader.PulsesPerQuarter = static_cast<std::int32_t>(File.ReadBigEndian(2));

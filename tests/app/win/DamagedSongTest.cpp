@@ -98,6 +98,8 @@ TEST_F(DamagedSongs, SongsThatCannotBeReadAreRefusedNamingTheFileAndTheByte)
         const char* Said;
     } songs[] = {
         {"notrack.mid", test::Header(1, 0, 96), "the file holds no track (at byte 14 of the file)."},
+        {"shortheader.mid", test::Chunk("MThd", test::Hex("00 01 00 01")) + NoteTrack,
+         "Invalid midi header! Its length is 4 bytes, less than the 6 of format, number of tracks and division (at byte 4 of the file)."},
         {"longtime.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("FF FF FF FF FF 7F 90 3C 40  60 80 3C 00  00 FF 2F 00")),
          "track 1: a variable-length number is larger than 32 bits (at byte 22 of the file)."},
     };
