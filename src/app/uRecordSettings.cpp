@@ -49,6 +49,9 @@ void PrepareRecordSong(TKVMidiFile& Song, const TRecordSettings& Settings)
         conductor->PutEndEvent();
     }
     Song.CreateTrack(Settings.TrackName, Settings.Channel & 0x0F, -1, "", "");
+    // The song is written and read back before the take: its record track ends, as every track
+    // of a sound file does. The take goes on after that end; closing the take moves it behind.
+    Song.GetTrack(Song.TrackCount() - 1)->PutEndEvent();
     Song.CreateHeader(Settings.PPQ, Settings.NewFile);
     // A single-track file cannot hold a second track: the song becomes a synchronous one.
     TKVMidiHeader header = Song.MidiHeader();
@@ -56,6 +59,21 @@ void PrepareRecordSong(TKVMidiFile& Song, const TRecordSettings& Settings)
         header.HeaderType = ftMultiSynch;
         Song.SetMidiHeader(header);
     }
+}
+
+void EndRecordTrack(TKVMidiFile& Song)
+{
+    TMyMidiTrack* track = Song.GetTrack(Song.TrackCount() - 1);
+    if (track == nullptr) return;
+    for (int i = 0; i < track->TrackEventCount(); ++i) {
+        const TKVMidiEvent& event = *track->GetEvent(i);
+        if (event.Event() == 0xFF && event.Data1() == 0x2F) {
+            track->UpdateDeltaTime(); // puts the end last, on the take's last event
+            Song.Watchers().EventsChanged(nullptr);
+            return;
+        }
+    }
+    track->PutEndEvent();
 }
 
 } // namespace kv

@@ -46,9 +46,13 @@ void CheckRecordSettings(const TRecordSettings& Settings, const TKVMidiFile& Son
 
 // Prepares Song for a recording: for a new song it is emptied and gets the conductor track
 // (name, meter, key, tempo, copyright notice, end of track); then the record track (name and a
-// program change to program 0 on the record channel, no end of track yet) is appended and the
-// header brought up to date. A track added to the current song keeps its resolution, and its
-// format unless that is the single-track format 0, which becomes format 1.
+// program change to program 0 on the record channel, and an end of track, so that the file written
+// before the take is sound) is appended and the header brought up to date. A track added to the
+// current song keeps its resolution, and its format unless that is the single-track format 0,
+// which becomes format 1.
 void PrepareRecordSong(TKVMidiFile& Song, const TRecordSettings& Settings);
+// Ends the take in the song's last track: its end of track (the take went on after it) moves
+// behind the take's last event; a track without one gets one.
+void EndRecordTrack(TKVMidiFile& Song);
 
 } // namespace kv

@@ -63,6 +63,11 @@ std::int32_t TempoToBpm(std::string_view Letter)
     return CheckedDiv(MicrosecondsPerMinute, tempo);
 }
 
+bool IsZeroTempo(std::string_view Letter)
+{
+    return Letter.size() >= 3 && ByteAt(Letter, 0) == 0 && ByteAt(Letter, 1) == 0 && ByteAt(Letter, 2) == 0;
+}
+
 std::string BpmToTempo(std::int32_t Bpm)
 {
     const std::int32_t tempo = CheckedDiv(MicrosecondsPerMinute, Bpm);

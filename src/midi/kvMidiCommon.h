@@ -46,6 +46,8 @@ std::uint32_t SwapLong(std::uint32_t Value);
 // A tempo of 0 and a bpm of 0 raise EDivByZero.
 std::int32_t TempoToBpm(std::string_view Letter);
 std::string BpmToTempo(std::int32_t Bpm);
+// A whole tempo of 0 microseconds per quarter note: it has no beats per minute.
+bool IsZeroTempo(std::string_view Letter);
 
 // Time-signature meta data: numerator, denominator exponent, clocks per click, 32nds per quarter.
 std::string TimeSignatureToText(std::string_view Letter);

@@ -39,6 +39,7 @@ void TKVMidiFile::ResetFile()
     FWatchers.TracksFreeing(this);
     FMidiTrack = nullptr;
     FTrackList.Clear();
+    FReadFaults.clear();
     SetFileName("");
     FWatchers.TracksReplaced(this);
 }

@@ -15,12 +15,14 @@
 #include "base/TObjectList.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiEventTypes.h"
+#include "midi/kvMidiReadFault.h"
 #include "midi/kvMidiSongWatchers.h"
 #include "midi/kvMidiTrack.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -59,6 +61,10 @@ public:
     // raised; a failure leaves the tracks read so far and FileReady as it was. The watchers hear
     // before the old tracks are freed and after the reading, also a failed one.
     void ReadFile(TMemoryStream& Stream);
+    // What the last read met that a sound file does not hold, in file order. A track that does
+    // not end with an end-of-track event is read as if one stood on its last event: the track
+    // holds that event, and a save writes it. Emptied when tracks are read or reset.
+    const std::vector<TKVReadFault>& ReadFaults() const { return FReadFaults; }
     // Writes the song to the file named FileName, created or replaced. Everything is built in
     // memory first: when a track is too long ("Overflow track size: %d!") the file is untouched.
     void WriteFile();
@@ -92,6 +98,8 @@ private:
     bool ReadTrack(TMidiChunkReader& File);
     // Puts the events of a track body into the track; the pairing meets each as it is put.
     void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing);
+    // A track read whose last event is not an end-of-track gets one on its last event.
+    void EndTrackAtLastEvent(TMyMidiTrack& Track, TKVNotePairing& Pairing, std::size_t ChunkEnd);
     void ReadOve() {}
     // The file's bytes, built in memory.
     std::string SongBytes();
@@ -106,6 +114,7 @@ private:
     TKVMidiHeader FMidiHeader;
     TMyMidiTrack* FMidiTrack = nullptr; // the current track; owned by FTrackList
     TObjectList<TMyMidiTrack> FTrackList;
+    std::vector<TKVReadFault> FReadFaults;
     TFileType FFileType = feMidi;
     std::uint8_t FLowNote = 0;
     std::uint8_t FHighNote = 0;

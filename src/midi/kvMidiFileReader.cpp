@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace kv {
 
@@ -17,6 +18,8 @@ namespace {
 constexpr std::uint8_t MetaStatus = 0xFF;
 constexpr std::uint8_t SysExStatus = 0xF0;
 constexpr std::uint8_t SysExEscapeStatus = 0xF7;
+constexpr std::uint8_t MetaEndOfTrack = 0x2F;
+constexpr std::uint8_t MetaTempo = 0x51;
 constexpr std::uint32_t HeaderDataSize = 6; // format, number of tracks, division
 
 // A chunk that is not a track is passed over when its length fits in the file. A second header
@@ -54,6 +57,7 @@ void TKVMidiFile::ReadFile(TMemoryStream& Stream)
     FWatchers.TracksFreeing(this);
     FMidiTrack = nullptr;
     FTrackList.Clear();
+    FReadFaults.clear();
     FLowNote = 255;
     FHighNote = 0;
     try {
@@ -93,6 +97,12 @@ void TKVMidiFile::ReadHeader(TMidiChunkReader& File)
     if (size < 4 || File.ReadBytes(4, "the header id") != "MThd") throw invalidHeader(0);
     if (File.Remaining() < 4 + HeaderDataSize) throw invalidHeader(size);
     const std::uint32_t length = File.ReadBigEndian(4);
+    // A shorter header would take the first bytes of the next chunk for its fields.
+    if (length < HeaderDataSize)
+        throw EMidiFileError(Format(ResStr("Invalid midi header!") +
+                                        " Its length is %u bytes, less than the 6 of format, number of tracks and "
+                                        "division (at byte 4 of the file).",
+                                    {length}));
     const std::uint32_t format = File.ReadBigEndian(2);
     FMidiHeader.NumberTracks = static_cast<std::int32_t>(File.ReadBigEndian(2));
     FMidiHeader.PulsesPerQuarter = static_cast<std::int32_t>(File.ReadBigEndian(2));
@@ -121,6 +131,7 @@ bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
     track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(length / 3, INT32_MAX)));
     TKVNotePairing pairing;
     ReadEvents(body, track, pairing);
+    EndTrackAtLastEvent(track, pairing, body.FileOffset());
     track.FinishPairing(pairing);
     return true;
 }
@@ -150,8 +161,11 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
             event->SetEvent(status);
 
             if (status == MetaStatus) {
+                const std::size_t statusOffset = Body.FileOffset() - 1;
                 event->SetData1(Body.ReadByte());
                 event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a meta event"));
+                if (event->Data1() == MetaTempo && IsZeroTempo(event->Letter()))
+                    FReadFaults.push_back({rfZeroTempo, Track.TrackIndex(), statusOffset});
             } else if (status == SysExStatus || status == SysExEscapeStatus) {
                 event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a system-exclusive event"));
             } else if (status < 0xF0) {
@@ -175,6 +189,20 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
     }
     FLowNote = lowNote;
     FHighNote = highNote;
+}
+
+// The song ends where its last event is: without an end there, the player would play on for ever.
+// A track without events has nothing to end.
+void TKVMidiFile::EndTrackAtLastEvent(TMyMidiTrack& Track, TKVNotePairing& Pairing, std::size_t ChunkEnd)
+{
+    const TKVMidiEvent* last = Track.GetLastEvent();
+    if (last == nullptr || (last->Event() == MetaStatus && last->Data1() == MetaEndOfTrack)) return;
+    auto end = std::make_unique<TKVMidiEvent>();
+    end->SetTrack(static_cast<std::uint8_t>(Track.TrackIndex()));
+    end->SetEvent(MetaStatus);
+    end->SetData1(MetaEndOfTrack);
+    Pairing.Meet(*Track.PutEvent(std::move(end)), Track.TrackEventCount() - 1);
+    FReadFaults.push_back({rfNoEndOfTrack, Track.TrackIndex(), ChunkEnd});
 }
 
 } // namespace kv

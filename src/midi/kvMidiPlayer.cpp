@@ -216,6 +216,8 @@ void TKVMidiPlayer::DoMidiEvent(int TrackIndex, TKVMidiEvent& Event)
             if (OnReadyEvent) OnReadyEvent(TrackIndex);
             break;
         case 0x51:
+            // A tempo of 0 has no speed (the song told so when it was opened): the one before holds.
+            if (IsZeroTempo(Event.Letter())) break;
             FSpeed = TempoToBpm(Event.Letter());
             if (OnSpeedChange) OnSpeedChange(FSpeed);
             break;

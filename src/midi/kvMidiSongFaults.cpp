@@ -12,6 +12,23 @@ namespace {
 // the low byte the ticks per frame.
 constexpr std::int32_t SmpteDivisionBit = 0x8000;
 
+// A damaged file may hold a fault at every event: the message names the first ones.
+constexpr std::size_t MostReadFaultsTold = 10;
+
+std::string ReadFaultText(const TKVReadFault& Fault)
+{
+    const std::size_t offset = Fault.Offset;
+    switch (Fault.Kind) {
+    case rfNoEndOfTrack:
+        return Format(ResStr("Track %d does not end with an end-of-track event (at byte %u of the file): it ends at its last event."),
+                      {Fault.Track + 1, offset});
+    case rfZeroTempo:
+        return Format(ResStr("Track %d sets a tempo of 0 (at byte %u of the file): it is passed over, the tempo before it holds."),
+                      {Fault.Track + 1, offset});
+    }
+    return {};
+}
+
 } // namespace
 
 std::string SongTimingFault(const TKVMidiHeader& Header)
@@ -39,6 +56,10 @@ std::vector<std::string> SongReadFaults(const TKVMidiFile& Song)
                                 {Song.TrackCount()}));
     const std::string timing = SongTimingFault(header);
     if (!timing.empty()) faults.push_back(Format(ResStr("It cannot be played: %s"), {timing}));
+    const std::vector<TKVReadFault>& read = Song.ReadFaults();
+    for (std::size_t i = 0; i < read.size() && i < MostReadFaultsTold; ++i) faults.push_back(ReadFaultText(read[i]));
+    if (read.size() > MostReadFaultsTold)
+        faults.push_back(Format(ResStr("... and %u more such faults."), {read.size() - MostReadFaultsTold}));
     return faults;
 }
 

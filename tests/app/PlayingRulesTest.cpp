@@ -6,6 +6,7 @@
 #include "base/TMemoryStream.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiFileBuilder.h"
+#include "midi/kvMidiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST(RecordSettings, ANewSongGetsAConductorTrackAndAnEmptyRecordTrack)
     const std::vector<std::string> conductor = {"255/3/19", "255/88/4", "255/89/2", "255/81/3", "255/2/" + std::to_string(song.GetTrack(0)->GetEvent(4)->Letter().size()), "255/47/0"};
     EXPECT_EQ(Events(*song.GetTrack(0)), conductor);
     EXPECT_EQ(song.GetTrack(0)->GetEvent(0)->Letter(), RecordFileTrackName);
-    EXPECT_EQ(Events(*song.GetTrack(1)), (std::vector<std::string>{"255/3/12", std::to_string(0xCF) + "/0/0"}));
+    EXPECT_EQ(Events(*song.GetTrack(1)), (std::vector<std::string>{"255/3/12", std::to_string(0xCF) + "/0/0", "255/47/0"}));
     EXPECT_EQ(song.GetTrack(1)->GetEvent(0)->Letter(), "Record Track");
     // The written song reads back with the same tracks.
     TMemoryStream bytes;
@@ -221,6 +222,7 @@ TEST(RecordSettings, ANewSongGetsAConductorTrackAndAnEmptyRecordTrack)
     back.ReadFile(bytes);
     ASSERT_EQ(back.TrackCount(), 2);
     EXPECT_EQ(back.MidiHeader().PulsesPerQuarter, 480);
+    EXPECT_EQ(back.ReadFaults(), std::vector<TKVReadFault>{}) << "the file written before the take is sound";
 }
 
 TEST(RecordSettings, ATrackAddedToASongKeepsItsResolutionAndAFormatThatHoldsSeveralTracks)
@@ -243,8 +245,39 @@ TEST(RecordSettings, ATrackAddedToASongKeepsItsResolutionAndAFormatThatHoldsSeve
         EXPECT_EQ(song.MidiHeader().HeaderType, after);
         EXPECT_EQ(song.MidiHeader().PulsesPerQuarter, 96);
         EXPECT_EQ(song.MidiHeader().NumberTracks, tracks + 1);
-        EXPECT_EQ(Events(*song.GetTrack(tracks)), (std::vector<std::string>{"255/3/12", std::to_string(0xC2) + "/0/0"}));
+        EXPECT_EQ(Events(*song.GetTrack(tracks)), (std::vector<std::string>{"255/3/12", std::to_string(0xC2) + "/0/0", "255/47/0"}));
     }
+}
+
+// The take is recorded after the end the record track had when the song was written before it:
+// closing the take leaves one end, behind the take's last event, and the track in time order.
+TEST(RecordSettings, ClosingATakeMovesTheRecordTracksEndBehindIt)
+{
+    for (const bool newFile : {true, false}) {
+        SCOPED_TRACE(newFile);
+        TKVMidiFile song(nullptr);
+        song.CreateTrack("Old", 0, -1, "", "");
+        song.CreateHeader(96, true);
+        TRecordSettings settings;
+        settings.NewFile = newFile;
+        PrepareRecordSong(song, settings);
+        TMyMidiTrack& take = *song.GetTrack(song.TrackCount() - 1);
+        take.PutEvent(test::MakeEvent(0x90, 60, 100, 0, 10));
+        take.PutEvent(test::MakeEvent(0x80, 60, 0, 0, 20));
+        int changes = 0;
+        const TKVSongWatch watch = song.Watchers().Watch([&](const TKVSongEdit&) { ++changes; });
+        EndRecordTrack(song);
+        EXPECT_EQ(Events(take), (std::vector<std::string>{"255/3/12", "192/0/0", "144/60/0", "128/60/0", "255/47/0"}));
+        EXPECT_EQ(take.GetLastEvent()->StartTime(), 30);
+        EXPECT_EQ(take.GetLastEvent()->DeltaTime(), 0);
+        EXPECT_EQ(take.GetEvent(2)->DeltaTime(), 10);
+        EXPECT_EQ(changes, 1) << "the holders of the song hear that its events moved";
+    }
+    // A last track without an end gets one.
+    TKVMidiFile song(nullptr);
+    song.CreateTrack("Old", 0, -1, "", "");
+    EndRecordTrack(song);
+    EXPECT_EQ(Events(*song.GetTrack(0)), (std::vector<std::string>{"255/3/3", "192/0/0", "255/47/0"}));
 }
 
 } // namespace

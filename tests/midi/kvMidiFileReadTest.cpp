@@ -139,7 +139,7 @@ TEST(MidiFileReadTest, SystemExclusiveEventsTakeTheirTimeAndKeepTheirBytes)
                                 "04 90 3C 40 60 80 3C 00"))); // the note keeps its place: 19 to 115
     const std::vector<Ev> expected = {
         {0xF0, 0, 0, Hex("7E 7F 09 01 F7"), 0}, {0xF0, 0, 0, Hex("43 12 00"), 10}, {0xF7, 0, 0, Hex("34 F7"), 15},
-        {0x90, 60, 64, "", 19},                 {0x80, 60, 0, "", 115},
+        {0x90, 60, 64, "", 19},                 {0x80, 60, 0, "", 115}, {0xFF, 0x2F, 0, "", 115},
     };
     EXPECT_EQ(Events(*song.GetTrack(0)), expected);
     EXPECT_EQ(song.GetTrack(0)->GetEvent(3)->TimeLength(), 96);
@@ -195,6 +195,10 @@ TEST(MidiFileReadTest, BrokenFilesGiveClearErrors)
         {"MThd alone", "MThd", "Invalid midi header! (at byte 4 of the file).", 0},
         {"header cut short", Hex("4D 54 68 64 00 00 00 06 00 01 00"), "Invalid midi header! (at byte 11 of the file).", 0},
         {"another id", Chunk("RIFF", Hex("00 01 00 01 00 60")), "Invalid midi header! (at byte 0 of the file).", 0},
+        {"header of 4 bytes", Chunk("MThd", Hex("00 01 00 01")) + Chunk("MTrk", Hex("00 FF 2F 00")),
+         "Invalid midi header! Its length is 4 bytes, less than the 6 of format, number of tracks and division (at byte 4 of the file).", 0},
+        {"header of 0 bytes", Chunk("MThd", "") + Chunk("MTrk", Hex("00 90 3C 40 00 FF 2F 00")),
+         "Invalid midi header! Its length is 0 bytes, less than the 6", 0},
         {"header longer than the file", Chunk("MThd", Hex("00 01 00 01 00 60")).replace(7, 1, "\x40"),
          "Invalid midi header! (at byte 4 of the file).", 0},
         {"track chunk header cut short", header + "MTrk" + Hex("00 00"), "the file: a number of 4 bytes runs past", 0},
@@ -241,6 +245,78 @@ TEST(MidiFileReadTest, BrokenFilesGiveClearErrors)
     }
 }
 
+// A track without an end-of-track event at its end would play for ever: it is read as if one
+// stood on its last event, and the reader says where the track lacked it.
+TEST(MidiFileReadTest, ATrackWithoutAnEndEndsAtItsLastEvent)
+{
+    const std::string sound = Chunk("MTrk", Hex("00 90 3C 40 60 80 3C 00 00 FF 2F 00"));
+    struct Case {
+        const char* name;
+        std::string tracks;
+        std::vector<std::vector<Ev>> events;
+        std::vector<TKVReadFault> faults;
+    };
+    const Case cases[] = {
+        {"a note without an end", Chunk("MTrk", Hex("00 90 3C 40 60 80 3C 00")),
+         {{{0x90, 60, 64, "", 0}, {0x80, 60, 0, "", 96}, {0xFF, 0x2F, 0, "", 96}}},
+         {{rfNoEndOfTrack, 0, 30}}},
+        {"a name alone", Chunk("MTrk", Hex("00 FF 03 01 41")), {{{0xFF, 0x03, 0, "A", 0}, {0xFF, 0x2F, 0, "", 0}}},
+         {{rfNoEndOfTrack, 0, 27}}},
+        {"events after the end", Chunk("MTrk", Hex("00 FF 2F 00 10 90 3C 40")),
+         {{{0xFF, 0x2F, 0, "", 0}, {0x90, 60, 64, "", 16}, {0xFF, 0x2F, 0, "", 16}}},
+         {{rfNoEndOfTrack, 0, 30}}},
+        {"the second of two tracks", sound + Chunk("MTrk", Hex("00 90 3C 40")),
+         {{{0x90, 60, 64, "", 0}, {0x80, 60, 0, "", 96}, {0xFF, 0x2F, 0, "", 96}},
+          {{0x90, 60, 64, "", 0}, {0xFF, 0x2F, 0, "", 0}}},
+         {{rfNoEndOfTrack, 1, 46}}},
+        {"a sound track", sound, {{{0x90, 60, 64, "", 0}, {0x80, 60, 0, "", 96}, {0xFF, 0x2F, 0, "", 96}}}, {}},
+        {"an empty track has nothing to end", Chunk("MTrk", "") + sound,
+         {{}, {{0x90, 60, 64, "", 0}, {0x80, 60, 0, "", 96}, {0xFF, 0x2F, 0, "", 96}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVMidiFile song(nullptr);
+        Read(song, Header(1, static_cast<int>(c.events.size()), 96) + c.tracks);
+        ASSERT_EQ(song.TrackCount(), static_cast<int>(c.events.size()));
+        for (int t = 0; t < song.TrackCount(); ++t) {
+            EXPECT_EQ(Events(*song.GetTrack(t)), c.events[static_cast<std::size_t>(t)]) << "track " << t;
+            if (song.GetTrack(t)->TrackEventCount() > 0) {
+                EXPECT_EQ(song.GetTrack(t)->GetLastEvent()->Track(), t);
+            }
+        }
+        EXPECT_EQ(song.ReadFaults(), c.faults);
+        // The note that the end now follows keeps its length.
+        EXPECT_EQ(song.GetTrack(song.TrackCount() - 1)->TrackLength(), c.events.back().back().start);
+    }
+}
+
+// The end put on a track's last event is written with the song: saved, the file is sound.
+TEST(MidiFileReadTest, ATrackEndedAtItsLastEventIsSavedWithItsEnd)
+{
+    TKVMidiFile song(nullptr);
+    Read(song, OneTrackFile(Hex("00 90 3C 40 60 80 3C 00")));
+    TMemoryStream written;
+    song.WriteFile(written);
+    EXPECT_EQ(test::Contents(written), OneTrackFile(Hex("00 90 3C 40 60 80 3C 00 00 FF 2F 00")));
+    TKVMidiFile back(nullptr);
+    back.ReadFile(written);
+    EXPECT_EQ(back.ReadFaults(), std::vector<TKVReadFault>{});
+    EXPECT_EQ(back.GetTrack(0)->TrackEventCount(), 3);
+}
+
+// A tempo of 0 microseconds per quarter note is kept as read, and the reader says where it stands.
+TEST(MidiFileReadTest, ATempoOf0IsKeptAndTold)
+{
+    TKVMidiFile song(nullptr);
+    Read(song, Header(1, 2, 96) + Chunk("MTrk", Hex("00 FF 51 03 07 A1 20 00 FF 2F 00")) +
+                   Chunk("MTrk", Hex("00 FF 51 03 00 00 00 10 90 3C 40 00 FF 51 03 00 00 00 00 FF 51 02 00 00 00 FF 2F 00")));
+    const TMyMidiTrack& second = *song.GetTrack(1);
+    EXPECT_EQ(second.GetEvent(0)->Letter(), Hex("00 00 00"));
+    EXPECT_EQ(second.TrackEventCount(), 5);
+    // The short tempo is no tempo of 0: it counts as the default of 120.
+    EXPECT_EQ(song.ReadFaults(), (std::vector<TKVReadFault>{{rfZeroTempo, 1, 42}, {rfZeroTempo, 1, 53}}));
+}
+
 TEST(MidiFileReadTest, ReadingReplacesTheSongAndReportsIt)
 {
     TKVMidiFile song(nullptr);
@@ -253,7 +329,8 @@ TEST(MidiFileReadTest, ReadingReplacesTheSongAndReportsIt)
     ASSERT_EQ(song.TrackCount(), 2);
     EXPECT_EQ(song.GetTrack(0)->TrackName(), "A");
     const TMyMidiTrack& second = *song.GetTrack(1);
-    EXPECT_EQ(Events(second), (std::vector<Ev>{{0x91, 0x50, 0x40, "", 0}, {0x91, 0x30, 0x40, "", 0}, {0x81, 0x30, 0, "", 16}}));
+    EXPECT_EQ(Events(second), (std::vector<Ev>{{0x91, 0x50, 0x40, "", 0}, {0x91, 0x30, 0x40, "", 0}, {0x81, 0x30, 0, "", 16},
+                                               {0xFF, 0x2F, 0, "", 16}}));
     EXPECT_EQ(second.GetEvent(0)->Track(), 1);
     EXPECT_EQ(second.TrackIndex(), 1);
     EXPECT_TRUE(song.FileReady());
@@ -333,6 +410,7 @@ TEST(MidiFileReadTest, PairingWhileReadingEqualsPairingTheTrackAfterwards)
                 body += static_cast<char>(data2);
             expected.PutEvent(test::MakeEvent(status, data1, data2, 0, delta));
         }
+        if (count > 0) expected.PutEndEvent(); // the reader ends the track at its last event
         expected.CalcOffEvents();
         for (int i = 0; i < expected.TrackEventCount(); ++i)
             if (expected.GetEvent(i)->EventType() == etOn && expected.GetEvent(i)->RelatedEvent() == nullptr) ++unended;

@@ -51,9 +51,10 @@ TEST(MidiFileWriteTest, ReadFilesComeBackByteForByte)
 {
     const char* bodies[] = {
         "00 90 3C 40 10 90 3C 00 00 FF 2F 00",
-        "00 FF 51 03 04 93 E0 00 FF 58 04 04 02 18 08 00 FF 59 02 FD 01 00 FF 03 03 C9 80 FF",
-        "00 F0 05 7E 7F 09 01 F7 0A F0 03 43 12 00 05 F7 02 34 F7 04 C0 05 00 D0 11 00 E0 00 40",
-        "00 A4 3E 22 00 B5 07 64 81 00 FF 7F 00 00 FF 60 01 00", // sequencer-specific, an unknown meta type
+        "00 FF 51 03 04 93 E0 00 FF 58 04 04 02 18 08 00 FF 59 02 FD 01 00 FF 03 03 C9 80 FF 00 FF 2F 00",
+        "00 F0 05 7E 7F 09 01 F7 0A F0 03 43 12 00 05 F7 02 34 F7 04 C0 05 00 D0 11 00 E0 00 40 00 FF 2F 00",
+        // sequencer-specific, an unknown meta type
+        "00 A4 3E 22 00 B5 07 64 81 00 FF 7F 00 00 FF 60 01 00 00 FF 2F 00",
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
@@ -66,7 +67,8 @@ TEST(MidiFileWriteTest, ReadFilesComeBackByteForByte)
 
 TEST(MidiFileWriteTest, NoRunningStatusOnOutput)
 {
-    EXPECT_EQ(ReadAndWrite(OneTrackFile(Hex("00 90 3C 40 10 3C 00"))), OneTrackFile(Hex("00 90 3C 40 10 90 3C 00")));
+    EXPECT_EQ(ReadAndWrite(OneTrackFile(Hex("00 90 3C 40 10 3C 00 00 FF 2F 00"))),
+              OneTrackFile(Hex("00 90 3C 40 10 90 3C 00 00 FF 2F 00")));
 }
 
 TEST(MidiFileWriteTest, DeltaTimesAsVariableLengthNumbers)
@@ -83,8 +85,8 @@ TEST(MidiFileWriteTest, DeltaTimesAsVariableLengthNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         auto song = SongWith(test::MakeEvent(0xFF, 0x06, 0, 0, static_cast<std::int32_t>(c.delta)));
-        const std::string file = OneTrackFile(Hex(c.bytes) + Hex("FF 06 00"));
-        EXPECT_EQ(Written(*song), file);
+        EXPECT_EQ(Written(*song), OneTrackFile(Hex(c.bytes) + Hex("FF 06 00")));
+        const std::string file = OneTrackFile(Hex(c.bytes) + Hex("FF 06 00 00 FF 2F 00"));
         EXPECT_EQ(ReadAndWrite(file), file);
     }
 }

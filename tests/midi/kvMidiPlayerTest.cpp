@@ -119,6 +119,32 @@ TEST_F(MidiPlayerTest, InactiveTrackStillChangesTheTempo)
     EXPECT_NEAR(player.CurrentTime() - before, 480.0, 1e-6);
 }
 
+// A tempo of 0 has no speed: playing it, or chasing past it, leaves the tempo before it in force
+// and raises nothing.
+TEST_F(MidiPlayerTest, ATempoOf0LeavesTheTempoBeforeIt)
+{
+    std::vector<test::Timed> conductor;
+    conductor.push_back({0, Tempo(60)});
+    conductor.push_back({10, Meta(0x51, std::string(3, '\0'))});
+    conductor.push_back({20, NoteOn(60, 0)});
+    conductor.push_back({1000, EndOfTrack()});
+    AddTrack(song, std::move(conductor));
+    std::vector<std::string> reported;
+    SetApplicationExceptionHandler([&](std::exception_ptr) { reported.push_back("raised"); });
+    player.Play();
+    timer.Run(100);
+    EXPECT_EQ(player.Status(), stPlaying);
+    EXPECT_EQ(handedOut, (std::vector<std::string>{"meta:81", "meta:81", "20:144:60"}));
+    EXPECT_EQ(player.Speed(), 60);
+    EXPECT_EQ(speeds, std::vector<int>{60});
+    player.SetCurrentTime(15.0);
+    player.SetCurrentTime(30.0);
+    EXPECT_EQ(player.Speed(), 60);
+    EXPECT_EQ(player.Status(), stPlaying);
+    SetApplicationExceptionHandler(nullptr);
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(MidiPlayerTest, SeekBackChasesTheStateWithoutSounding)
 {
     std::vector<test::Timed> conductor;

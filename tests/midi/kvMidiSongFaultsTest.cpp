@@ -45,6 +45,10 @@ TEST(SongFaults, DamagedSongsAreReadAsFarAsTheyGoAndEachFaultIsNamed)
         {"format 0 of 1 track declared, 3 held", Header(0, 1, 96) + NoteTrack + NoteTrack + NoteTrack, 3,
          {"Its header makes it a single-track song (format 0), the file holds 3 tracks: all were opened."}},
         {"format 0 of 1 track", Header(0, 1, 96) + NoteTrack, 1, {}},
+        {"a track without an end", Header(1, 2, 96) + NoteTrack + Chunk("MTrk", Hex("00 90 3C 40 60 80 3C 00")), 2,
+         {"Track 2 does not end with an end-of-track event (at byte 50 of the file): it ends at its last event."}},
+        {"a tempo of 0", Header(1, 1, 96) + Chunk("MTrk", Hex("00 FF 51 03 00 00 00 00 90 3C 40 60 80 3C 00 00 FF 2F 00")), 1,
+         {"Track 1 sets a tempo of 0 (at byte 23 of the file): it is passed over, the tempo before it holds."}},
         {"both", Header(1, 3, 0) + NoteTrack, 1,
          {"Its header declares 3 tracks, the file holds 1: the tracks found were opened.",
           "It cannot be played: its pulses per quarter note are 0."}},
@@ -59,6 +63,22 @@ TEST(SongFaults, DamagedSongsAreReadAsFarAsTheyGoAndEachFaultIsNamed)
         EXPECT_TRUE(file.FileReady());
         EXPECT_EQ(SongReadFaults(file), song.Faults);
     }
+}
+
+// A file may hold a fault at every event: the message names the first ten and counts the rest.
+TEST(SongFaults, ManyFaultsOfTheTracksAreCounted)
+{
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += Hex("00 FF 51 03 00 00 00");
+    body += Hex("00 FF 2F 00");
+    TKVMidiFile file(nullptr);
+    TMemoryStream stream;
+    test::Fill(stream, Header(1, 1, 96) + Chunk("MTrk", body));
+    file.ReadFile(stream);
+    const std::vector<std::string> faults = SongReadFaults(file);
+    ASSERT_EQ(faults.size(), 11u);
+    EXPECT_EQ(faults[9], "Track 1 sets a tempo of 0 (at byte 86 of the file): it is passed over, the tempo before it holds.");
+    EXPECT_EQ(faults[10], "... and 2 more such faults.");
 }
 
 TEST(SongFaults, OneMessageNamesTheFileAndEveryFault)

@@ -248,7 +248,7 @@ void TfrmMain::CloseRecording()
 {
     MidiPlayer1->Stop();
     actRecord->SetTag(0); // the take is closed: reading it back below stops nothing more
-    if (TMyMidiTrack* track = MidiFile1->GetTrack(MidiFile1->TrackCount() - 1)) track->PutEndEvent();
+    EndRecordTrack(*MidiFile1);
     MidiFile1->WriteFile();
     // The volumes set during the take are in it, and on the outputs: reading it back keeps them.
     if (frmOption) frmOption->KeepChannelVolumes([this] { OpenMidiFile(MidiFile1->FileName()); });
@@ -374,8 +374,11 @@ void TfrmMain::MidiPlayer1UpdateEvent(std::uint32_t iTime)
 
 void TfrmMain::MidiPlayer1ReadyEvent()
 {
-    for (int i = 0; i < MidiFile1->TrackCount(); ++i)
-        if (!MidiFile1->GetTrack(i)->TrackEnd()) return;
+    // A track without events (an empty chunk) has nothing to play: it is at its end from the start.
+    for (int i = 0; i < MidiFile1->TrackCount(); ++i) {
+        const TMyMidiTrack& track = *MidiFile1->GetTrack(i);
+        if (track.TrackEventCount() > 0 && !track.TrackEnd()) return;
+    }
     actStop->Execute();
     // Every track ends before the position passes the song's length, so Repeat starts the song
     // again here too; after the player has finished the tick that reported the end.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
         {"zero.mid", test::Header(0, 1, 0) + NoteTrack, 1, {"cannot be played", "pulses per quarter note are 0"}, false},
         {"single.mid", test::Header(0, 2, 96) + NoteTrack + NoteTrack, 2,
          {"single-track song (format 0), the file holds 2 tracks"}, true},
+        {"noend.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00")), 1,
+         {"Track 1 does not end with an end-of-track event (at byte 30 of the file): it ends at its last event."}, true},
+        {"tempo0.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("00 FF 51 03 00 00 00  00 90 3C 40  60 80 3C 00  00 FF 2F 00")), 1,
+         {"Track 1 sets a tempo of 0 (at byte 23 of the file): it is passed over, the tempo before it holds."}, true},
         // Sound, but with nothing to play: Play says so and does not start.
         {"silent.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", ""), 1, {}, false},
         {"sound.mid", test::Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}, true},
@@ -98,6 +103,8 @@ TEST_F(DamagedSongs, SongsThatCannotBeReadAreRefusedNamingTheFileAndTheByte)
         const char* Said;
     } songs[] = {
         {"notrack.mid", test::Header(1, 0, 96), "the file holds no track (at byte 14 of the file)."},
+        {"shortheader.mid", test::Chunk("MThd", test::Hex("00 01 00 01")) + NoteTrack,
+         "Invalid midi header! Its length is 4 bytes, less than the 6 of format, number of tracks and division (at byte 4 of the file)."},
         {"longtime.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("FF FF FF FF FF 7F 90 3C 40  60 80 3C 00  00 FF 2F 00")),
          "track 1: a variable-length number is larger than 32 bits (at byte 22 of the file)."},
     };
@@ -115,6 +122,25 @@ TEST_F(DamagedSongs, SongsThatCannotBeReadAreRefusedNamingTheFileAndTheByte)
         EXPECT_EQ(main->MidiFile1->FileName(), good);
         EXPECT_EQ(main->MidiFile1->TrackCount(), 1);
     }
+}
+
+// A tempo of 0 has no speed: the song plays at the tempo before it (the default here) to its end,
+// and an empty track beside it does not keep it from ending.
+TEST_F(DamagedSongs, ASongWithATempoOf0PlaysToItsEnd)
+{
+    const std::string path = Write("tempo0.mid", test::Header(1, 2, 96) + test::Chunk("MTrk", "") +
+                                                     test::Chunk("MTrk", test::Hex("00 FF 51 03 00 00 00  00 90 3C 40  60 80 3C 00  00 FF 2F 00")));
+    main->OpenMidiFile(path);
+    Pump();
+    errors.clear();
+    main->actPlay->Execute();
+    ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(main->lbSpeed->Caption(), "120");
+    const auto sent = fake->ShortsSent(0);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00403C90u), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00003C80u), sent.end());
+    EXPECT_EQ(main->actPlay->Caption(), "Play");
 }
 
 // Saved again, a song opened from a header that declared more tracks than its file held is a sound

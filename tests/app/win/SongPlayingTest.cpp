@@ -416,6 +416,53 @@ TEST_F(Songs, WithRepeatOnTheSongStartsAgain)
     EXPECT_EQ(notes[2], Packed(0x90, 60, 100));
 }
 
+// A song whose track has no end-of-track event ends where its last event is, as every song does:
+// the player stops there, the buttons return to Play; with Repeat on the song starts again.
+TEST_F(Songs, ASongWithoutAnEndOfTrackStopsOrStartsAgainAtItsLastEvent)
+{
+    // A quarter note at 120 beats per minute: half a second, then nothing.
+    const std::string body = VarLen(0) + Bytes({0x90, 60, 100}) + VarLen(480) + Bytes({0x80, 60, 64});
+    const std::string song = "MThd" + Big(6, 4) + Big(1, 2) + Big(1, 2) + Big(480, 2) + "MTrk" +
+                             Big(static_cast<std::uint32_t>(body.size()), 4) + body;
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat);
+        errors.clear();
+        main->OpenMidiFile(Write("noend.mid", song));
+        ASSERT_EQ(errors.size(), 1u) << "the song is told damaged when it opens";
+        EXPECT_NE(errors[0].find("does not end with an end-of-track event"), std::string::npos) << errors[0];
+        errors.clear();
+        if (main->actRepeat->Checked() != repeat) main->actRepeat->Execute();
+        clock.Hold();
+        fake->ClearLog();
+        main->actPlay->Execute();
+        // The clock runs on past the note's end and stands there.
+        clock.HoldAfter(600);
+        if (!repeat) {
+            // The tick that hands out the note-off plays the track's end too, and stops the song.
+            ASSERT_TRUE(PumpUntil([this] { return Notes().size() >= 2; }));
+            EXPECT_EQ(main->MidiPlayer1->Status(), stStop);
+            EXPECT_EQ(main->actPlay->Caption(), "Play");
+            EXPECT_EQ(main->actPlay->Tag(), 0);
+            EXPECT_EQ(Panel(), "Stop");
+            EXPECT_EQ(main->lbTime->Caption(), "0:00:00.000");
+        } else {
+            // Started again from its beginning (however late the clock stood after the end): the
+            // note sounds a second time, and the song plays on.
+            ASSERT_TRUE(PumpUntil([this] { return Notes().size() >= 2 && main->MidiPlayer1->Status() == stPlaying; }));
+            clock.HoldAfter(100);
+            ASSERT_TRUE(PumpUntil([this] { return Notes().size() >= 3; }));
+            EXPECT_EQ(Notes()[2], Packed(0x90, 60, 100));
+            EXPECT_EQ(main->MidiPlayer1->Status(), stPlaying);
+            EXPECT_EQ(main->actPlay->Caption(), "Pause");
+            main->actStop->Execute();
+        }
+        EXPECT_EQ(Notes()[0], Packed(0x90, 60, 100));
+        EXPECT_EQ(Notes()[1], Packed(0x80, 60, 64));
+        EXPECT_TRUE(errors.empty());
+        clock.Release();
+    }
+}
+
 TEST_F(Songs, ClearingAChannelsBoxSilencesThatChannel)
 {
     main->OpenMidiFile(Write("ch.mid", SongBytes({{{0, 0xC3, Bytes({5})}, {0, 0x93, Bytes({60, 100})}, {10, 0x83, Bytes({60, 0})}}})));
