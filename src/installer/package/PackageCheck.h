@@ -3,9 +3,11 @@
 // table, member, language set and packed-file record the header states must lie inside the
 // area in front of the header, every member that start-up unpacks (page images, dialog fonts,
 // libraries, page image, uninstaller) must decode, every page template must read whole, the
-// default language set must be one of the sets, and the packed-file count must be the number of
-// records, followed through the volume files that are at hand. A silent run, which reads neither
-// templates nor language sets, is refused for the same damage as a run with pages.
+// default language set must be one of the sets (a package without any runs only without pages),
+// and the packed-file count must be the number of records, each record's stored size the bytes
+// its end offsets enclose, followed through the volume files that are at hand. A silent run,
+// which reads neither templates nor language sets, is refused for the same damage as a run with
+// pages.
 #include "installer/package/PackageSource.h"
 #include "installer/text/ByteString.h"
 

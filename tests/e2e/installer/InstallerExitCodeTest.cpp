@@ -221,14 +221,16 @@ TEST_F(InstallerExitCode, AnExceptionNothingTakesEndsLikeAFailedRun)
         d["toc"]["settings"]["productName"] = "Uncaught";
         d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
         d["uninstaller"] = {{"file", besideTestProgram("undoing_uninstaller_standin.exe")}};
-        // The claimed size fits the volumes its record names.
+        // The claimed size is what the volumes its record names enclose: the name in this file,
+        // the rest in the second volume.
+        const std::string name = "C:\\nowhere.dat";
         d["files"] = {{{"name", "<InstallDir>\\first.txt"}, {"text", "placed first"}},
                       {{"name", "<InstallDir>\\beside.dat"},
                        {"storage", "beside"},
-                       {"text", "C:\\nowhere.dat"},
+                       {"text", name},
                        {"storedSize", kClaimedSize},
                        {"volumeCount", 2u},
-                       {"endOffsets", {firstVolumeEnd, kClaimedSize}}}};
+                       {"endOffsets", {firstVolumeEnd, kClaimedSize - static_cast<std::uint32_t>(name.size())}}}};
         giveOwnProduct(d);
         return d;
     };

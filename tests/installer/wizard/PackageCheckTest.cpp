@@ -91,6 +91,16 @@ const std::string kSlideshowCount = with(R"("header": {"fields": {"144": 3}})");
 const std::string kLicenseCount = with(R"("header": {"fields": {"56": 2}})");
 const std::string kUninstallerSize = with(R"("header": {"fields": {"168": 100000}})");
 const std::string kPluginPastTheHeader = with(R"("header": {"fields": {"104": 1, "108": 4000000000, "112": 4}})");
+// A record's stored size against the bytes its end offsets enclose ("c.txt" is a gzip member of
+// some 20 bytes, "b.txt" two raw bytes).
+const std::string kStoredSizeZero = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "a.txt", "text": "a"}, {"name": "c.txt", "text": "ccc", "storedSize": 0}]})";
+const std::string kStoredSizeOneShort = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "b.txt", "text": "bb", "storage": "raw", "storedSize": 1}, {"name": "a.txt", "text": "a"}]})";
+const std::string kStoredSizeOneMore = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "a.txt", "text": "a"}, {"name": "b.txt", "text": "bb", "storage": "raw", "storedSize": 3}]})";
+const std::string kEmptyMember = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "empty.txt", "text": "", "storage": "raw"}, {"name": "a.txt", "text": "a"}]})";
 
 // Members whose bytes lie where the header says but do not decode: what start-up would unpack
 // only with pages (images, fonts) is damage for a silent run too, and what it unpacks in every
@@ -124,6 +134,11 @@ const CheckCase kCases[] = {
     {"PluginWithADamagedHeader", kPluginHeader.c_str(), PackageDamage::Members},
     {"PageImageFailsItsCheck", kPageImageCrc.c_str(), PackageDamage::Members},
     {"PageImageOfRawJpegBytes", kPageImageJpeg.c_str(), PackageDamage::None},
+    {"StoredSizeZero", kStoredSizeZero.c_str(), PackageDamage::PackedFiles},
+    {"StoredSizeOneShort", kStoredSizeOneShort.c_str(), PackageDamage::PackedFiles},
+    {"StoredSizeOneMore", kStoredSizeOneMore.c_str(), PackageDamage::PackedFiles},
+    // A member of no bytes whose record says 0 is an empty file.
+    {"EmptyMember", kEmptyMember.c_str(), PackageDamage::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, PackageCheck, ::testing::ValuesIn(kCases),
