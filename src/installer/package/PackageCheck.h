@@ -36,9 +36,9 @@ struct PackageCheckSources {
     // Whether a page template reads whole; without it templates are only checked to lie in the
     // package.
     std::function<bool(const ByteString& pageTemplate)> templateReads;
-    // The package's own table of contents makes every run silent: no page is ever shown, and the
-    // package needs no language set.
-    bool silentByPackage = false;
+    // The run shows no page (silent by its command line or by the package's own table of
+    // contents): it loads no language set, so a package without any may run.
+    bool silent = false;
 };
 
 // The first damaged part of the package whose header is header, or PackageDamage::None.

@@ -103,7 +103,7 @@ const char* const kWithToc = R"({"toc": {"settings": {"productName": "E2E", "ins
 // The wizard starts and ends at once: with no installation page nothing is installed.
 const char* const kLanguageNoPages = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": [{"lines": ["Back"]}]}})";
-// No language set: the wizard could not start, so no run installs it.
+// No language set: the wizard could not start; a silent run loads none and installs.
 const char* const kNoLanguageSets = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": []}})";
 // A package silent by its own table never shows a page and needs no language set.
@@ -121,7 +121,7 @@ const ExitCase kExitCases[] = {
     {"resources unpacked, silent, revert", kResources, 0, L"/SILENT /REVERT", 0, {}},
     {"no language set, with boxes", kNoLanguageSets, 0, L"", 0, {kNoLanguageSet}},
     {"no language set, with boxes, revert", kNoLanguageSets, 0, L"/REVERT", 1, {kNoLanguageSet}},
-    {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 0, {}},
+    {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 1, {}},
     {"table read, silent", kWithToc, 0, L"/SILENT", 1, {}},
     {"silent by the table's switch", kSilentToc, 0, L"", 1, {}},
     {"silent by the table's switch, revert", kSilentToc, 0, L"/REVERT", 0, {}},

@@ -51,8 +51,8 @@ ByteString headerOf(const Bytes& installer)
 }
 
 // The check as the installer runs it: the volume files (the first volumesAtHand of them) beside
-// the installer, the templates through the wizard's parser.
-PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackage = false,
+// the installer, the templates through the wizard's parser; silent for a run without pages.
+PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silent = false,
                                   std::size_t volumesAtHand = std::numeric_limits<std::size_t>::max())
 {
     PackageCheckSources sources;
@@ -63,7 +63,7 @@ PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackag
         return std::make_unique<MemoryPackageSource>(built.volumes[index]);
     };
     sources.templateReads = templateReadsWhole;
-    sources.silentByPackage = silentByPackage;
+    sources.silent = silent;
     const MemoryPackageSource file(built.installer);
     return findPackageDamage(file, headerOf(built.installer), sources);
 }
@@ -114,7 +114,7 @@ const std::string kPageImageJpeg = with(R"("pageImage": {"hex": "ffd8ffe0", "sto
 const CheckCase kCases[] = {
     {"Whole", kWhole, PackageDamage::None},
     {"NoFilesAtAll", R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]}})", PackageDamage::None},
-    // The wizard cannot start without its default set: the package is damaged for every run.
+    // The wizard cannot start without its default set.
     {"NoLanguageSet", R"({"toc": {}})", PackageDamage::LanguageSets},
     {"LanguageCountZero", kLanguageCountZero.c_str(), PackageDamage::LanguageSets},
     {"FileCountAllOnes", kFileCountAllOnes.c_str(), PackageDamage::PackedFiles},
@@ -157,14 +157,27 @@ TEST(PackageCheckLanguage, AFlippedTableByteIsDamage)
     EXPECT_EQ(findPackageDamage(file, header), PackageDamage::LanguageSets);
 }
 
-// A package that its own table makes silent never shows a page: it needs no language set. A
-// damaged set is damage all the same.
-TEST(PackageCheckLanguage, APackageSilentByItsOwnTableNeedsNoSet)
+// A run without pages loads no language set: a package that has none at all runs so. A count of
+// 0 beside a default or an offset of sets, or a damaged set, is damage all the same.
+TEST(PackageCheckLanguage, ASilentRunNeedsNoSetButACountOfZeroBesideSetsIsDamage)
 {
-    const BuiltPackage withoutSets = buildPackage(kProgram, nlohmann::json::parse(R"({"toc": {}})"));
-    EXPECT_EQ(checkAsTheInstaller(withoutSets, true), PackageDamage::None);
-    const BuiltPackage badDefault = buildPackage(kProgram, nlohmann::json::parse(kDefaultLanguage));
-    EXPECT_EQ(checkAsTheInstaller(badDefault, true), PackageDamage::LanguageSets);
+    const struct {
+        const char* name;
+        std::string description;
+        PackageDamage damage;
+    } cases[] = {
+        {"no sets at all", R"({"toc": {}})", PackageDamage::None},
+        {"an empty list of sets", R"({"toc": {}, "languageSets": {"sets": []}})", PackageDamage::None},
+        {"no sets, with files", with(R"("header": {"fields": {"156": 0, "160": 0, "164": 0}})"), PackageDamage::None},
+        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::LanguageSets},
+        {"a count of 0 beside a default", R"({"toc": {}, "header": {"fields": {"160": 1}}})",
+         PackageDamage::LanguageSets},
+        {"a default that is not a set", kDefaultLanguage, PackageDamage::LanguageSets},
+    };
+    for (const auto& c : cases) {
+        const BuiltPackage built = buildPackage(kProgram, nlohmann::json::parse(c.description));
+        EXPECT_EQ(checkAsTheInstaller(built, true), c.damage) << c.name;
+    }
 }
 
 namespace {
