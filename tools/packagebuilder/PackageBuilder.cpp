@@ -157,10 +157,15 @@ ComputedFields appendTables(Bytes& out, const nlohmann::json& description)
     if (description.contains("languageSets")) {
         const nlohmann::json& languageSets = description.at("languageSets");
         const Bytes sets = languageSetsFromDescription(languageSets);
-        fields.emplace_back(156, static_cast<std::uint32_t>(languageSets.value("sets", nlohmann::json::array()).size()));
-        fields.emplace_back(160, unsignedMember(languageSets, "default", 0));
-        fields.emplace_back(164, static_cast<std::uint32_t>(out.size()));
-        out.insert(out.end(), sets.begin(), sets.end());
+        const std::size_t count = languageSets.value("sets", nlohmann::json::array()).size();
+        // A package without sets has none at all: its header names neither a default nor where
+        // sets would lie.
+        if (count != 0) {
+            fields.emplace_back(156, static_cast<std::uint32_t>(count));
+            fields.emplace_back(160, unsignedMember(languageSets, "default", 0));
+            fields.emplace_back(164, static_cast<std::uint32_t>(out.size()));
+            out.insert(out.end(), sets.begin(), sets.end());
+        }
     }
     return fields;
 }

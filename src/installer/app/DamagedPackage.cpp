@@ -43,7 +43,7 @@ bool packageIsWhole()
     PackageCheckSources sources;
     sources.openVolume = openVolumeBeside;
     sources.templateReads = templateReadsWhole;
-    sources.silentByPackage = gFlags.silentByPackage;
+    sources.silent = gFlags.silent;
     const PackageDamage damage = findPackageDamage(*file, gPackageHeader, sources);
     if (damage == PackageDamage::None)
         return true;

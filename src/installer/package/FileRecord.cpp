@@ -71,7 +71,10 @@ bool readCondition(PackageTableReader& reader, std::uint32_t osFlags, ConditionP
 }
 
 // The member must lie where its end offsets say: after the record in the first volume and
-// inside that file, in at most the volumes that are left, and not larger than they hold.
+// inside that file, in at most the volumes that are left; its stored size is the bytes they
+// enclose (from the record to the first end offset, then each later volume from its start).
+// A record whose size says less than its offsets hold would install its file short, or empty
+// at size 0; one that says more would read past its member.
 bool membersFit(const FileRecord& record, std::uint64_t dataOffset, std::uint64_t fileSize, std::int32_t currentVolume)
 {
     const auto& ends = record.endOffsets;
@@ -82,7 +85,7 @@ bool membersFit(const FileRecord& record, std::uint64_t dataOffset, std::uint64_
     std::uint64_t room = ends.front() - dataOffset;
     for (std::size_t i = 1; i < ends.size(); ++i)
         room += ends[i];
-    return record.storedSize <= room;
+    return record.storedSize == room;
 }
 
 } // namespace

@@ -53,8 +53,8 @@ struct FileRecord {
 enum FileRecordResult : int {
     kFileRecordRead = 1,
     kFileRecordNotOpened = -2,
-    // The record, its condition, name or end offsets do not fit the file, or its member claims
-    // more bytes than its end offsets leave room for.
+    // The record, its condition, name or end offsets do not fit the file, or its stored size is
+    // not the bytes its end offsets enclose.
     kFileRecordDamaged = -3,
 };
 

@@ -122,12 +122,16 @@ bool pageTextsFit(const Check& c, std::uint32_t presentField)
     return true;
 }
 
-// A package that may show pages needs its default set: the wizard cannot start without it.
+// A package has no language sets at all (their count, default and offset all 0), or sets that
+// read whole with the default among them. A count of 0 beside a default or an offset is damage.
+// Without sets only a run that shows no page goes on: the wizard cannot start without its
+// default set.
 bool languageSetsFit(const Check& c)
 {
     const std::uint32_t count = c.field(kHeaderFieldLanguageSetCount);
     if (count == 0)
-        return c.sources.silentByPackage;
+        return c.field(kHeaderFieldDefaultLanguageSet) == 0 && c.field(kHeaderFieldFirstLanguageSet) == 0 &&
+               c.sources.silent;
     if (c.field(kHeaderFieldDefaultLanguageSet) >= count)
         return false;
     // A set has at least its size, name length, two numbers and table length.

@@ -3,9 +3,11 @@
 // table, member, language set and packed-file record the header states must lie inside the
 // area in front of the header, every member that start-up unpacks (page images, dialog fonts,
 // libraries, page image, uninstaller) must decode, every page template must read whole, the
-// default language set must be one of the sets, and the packed-file count must be the number of
-// records, followed through the volume files that are at hand. A silent run, which reads neither
-// templates nor language sets, is refused for the same damage as a run with pages.
+// default language set must be one of the sets (a package without any runs only without pages),
+// and the packed-file count must be the number of records, each record's stored size the bytes
+// its end offsets enclose, followed through the volume files that are at hand. A silent run,
+// which reads neither templates nor language sets, is refused for the same damage as a run with
+// pages.
 #include "installer/package/PackageSource.h"
 #include "installer/text/ByteString.h"
 
@@ -34,9 +36,9 @@ struct PackageCheckSources {
     // Whether a page template reads whole; without it templates are only checked to lie in the
     // package.
     std::function<bool(const ByteString& pageTemplate)> templateReads;
-    // The package's own table of contents makes every run silent: no page is ever shown, and the
-    // package needs no language set.
-    bool silentByPackage = false;
+    // The run shows no page (silent by its command line or by the package's own table of
+    // contents): it loads no language set, so a package without any may run.
+    bool silent = false;
 };
 
 // The first damaged part of the package whose header is header, or PackageDamage::None.

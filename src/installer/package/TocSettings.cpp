@@ -88,7 +88,7 @@ void readOptionSwitches(BlockReader& r, std::uint32_t& options, InstallerFlags& 
     bool silent = false;
     r.readBool(silent);
     if (silent)
-        flags.silent = flags.silentByPackage = true;
+        flags.silent = true;
     readFlagBits(r,
                  std::array<std::uint32_t, 10>{1u << 17, 1u << 18, 1u << 19, 1u << 20, 1u << 22, 1u << 23, 1u << 24,
                                                1u << 25, 1u << 26, 1u << 28},

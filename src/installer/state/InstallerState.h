@@ -396,8 +396,6 @@ constexpr std::size_t kLanguageTextCount = 200;
 // The run's switches, all clear at start.
 struct InstallerFlags {
     bool silent = false;
-    // The package's own table of contents makes the run silent (no page can ever be shown).
-    bool silentByPackage = false;
     bool acceptLicense = false;
     bool revert = false;
     bool localCopy = false;

@@ -144,6 +144,11 @@ const DamageCase kDamageCases[] = {
     {"SlideshowCount", {}, setField(kSlideshowCountField, 3), {damaged(L"its slideshow")}},
     {"UninstallerLargerThanThePackage", {}, setField(kUninstallerSizeField, 0x7FFFFFFFu),
      {damaged(L"its libraries, images or uninstaller")}},
+    // A record's stored size disagrees with the bytes its end offsets enclose: the last file's
+    // record says 0 (its file would be installed empty), the split file's one byte short.
+    {"StoredSizeZero", [](nlohmann::json& d) { d["files"][2]["storedSize"] = 0u; }, {}, {damaged(L"its packed files")}},
+    {"StoredSizeOneShort", [](nlohmann::json& d) { d["files"][1]["storedSize"] = 2999u; }, {},
+     {damaged(L"its packed files")}},
     {"TocPastTheEnd", {}, setField(kTocOffsetField, 0x7FFFFFF0u), {kTocNotRead}},
     {"TrailerCut", {}, cutTrailer, {kChecksumMismatch, kTocNotRead}},
     // The last file's member holds data the decoder cannot read: the question whether to skip it

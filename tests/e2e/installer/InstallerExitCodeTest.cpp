@@ -103,7 +103,7 @@ const char* const kWithToc = R"({"toc": {"settings": {"productName": "E2E", "ins
 // The wizard starts and ends at once: with no installation page nothing is installed.
 const char* const kLanguageNoPages = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": [{"lines": ["Back"]}]}})";
-// No language set: the wizard could not start, so no run installs it.
+// No language set: the wizard could not start; a silent run loads none and installs.
 const char* const kNoLanguageSets = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": []}})";
 // A package silent by its own table never shows a page and needs no language set.
@@ -121,7 +121,7 @@ const ExitCase kExitCases[] = {
     {"resources unpacked, silent, revert", kResources, 0, L"/SILENT /REVERT", 0, {}},
     {"no language set, with boxes", kNoLanguageSets, 0, L"", 0, {kNoLanguageSet}},
     {"no language set, with boxes, revert", kNoLanguageSets, 0, L"/REVERT", 1, {kNoLanguageSet}},
-    {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 0, {}},
+    {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 1, {}},
     {"table read, silent", kWithToc, 0, L"/SILENT", 1, {}},
     {"silent by the table's switch", kSilentToc, 0, L"", 1, {}},
     {"silent by the table's switch, revert", kSilentToc, 0, L"/REVERT", 0, {}},
@@ -221,14 +221,16 @@ TEST_F(InstallerExitCode, AnExceptionNothingTakesEndsLikeAFailedRun)
         d["toc"]["settings"]["productName"] = "Uncaught";
         d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
         d["uninstaller"] = {{"file", besideTestProgram("undoing_uninstaller_standin.exe")}};
-        // The claimed size fits the volumes its record names.
+        // The claimed size is what the volumes its record names enclose: the name in this file,
+        // the rest in the second volume.
+        const std::string name = "C:\\nowhere.dat";
         d["files"] = {{{"name", "<InstallDir>\\first.txt"}, {"text", "placed first"}},
                       {{"name", "<InstallDir>\\beside.dat"},
                        {"storage", "beside"},
-                       {"text", "C:\\nowhere.dat"},
+                       {"text", name},
                        {"storedSize", kClaimedSize},
                        {"volumeCount", 2u},
-                       {"endOffsets", {firstVolumeEnd, kClaimedSize}}}};
+                       {"endOffsets", {firstVolumeEnd, kClaimedSize - static_cast<std::uint32_t>(name.size())}}}};
         giveOwnProduct(d);
         return d;
     };

@@ -680,13 +680,15 @@ TEST_F(WizardWalkTest, ARunThatAnExceptionEndsFailsAndIsRolledBack)
         nlohmann::json d = description();
         d["toc"]["settings"]["uninstallerName"] = "<InstallDir>\\uninst.exe";
         d["uninstaller"] = {{"file", besideTestProgram("undoing_uninstaller_standin.exe")}};
-        // The claimed size fits the volumes its record names.
+        // The claimed size is what the volumes its record names enclose: the name in this file,
+        // the rest in the second volume.
+        const std::string name = "C:\\nowhere.dat";
         d["files"].push_back({{"name", "<InstallDir>\\beside.dat"},
                               {"storage", "beside"},
-                              {"text", "C:\\nowhere.dat"},
+                              {"text", name},
                               {"storedSize", kClaimedSize},
                               {"volumeCount", 2u},
-                              {"endOffsets", {firstVolumeEnd, kClaimedSize}}});
+                              {"endOffsets", {firstVolumeEnd, kClaimedSize - static_cast<std::uint32_t>(name.size())}}});
         giveOwnProduct(d);
         return d;
     };

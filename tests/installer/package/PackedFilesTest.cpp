@@ -225,6 +225,8 @@ TEST_F(PackedFiles, RecordsThatDoNotFitTheFileAreRefused)
         {"end offset beyond the file", R"({"endOffsets": [4294967295]})"},
         {"end offset before the member", R"({"endOffsets": [10]})"},
         {"stored size larger than its volumes", R"({"storedSize": 4294967295})"},
+        {"stored size 0 where the end offset encloses the member", R"({"storedSize": 0})"},
+        {"stored size one short of the end offset", R"({"storage": "raw", "storedSize": 3})"},
     };
     for (const auto& c : cases) {
         auto file = nlohmann::json::parse(c.overrides);

@@ -228,7 +228,6 @@ TEST(TocSettings, TheSilentSwitchTurnsSilentModeOnButNeverOff)
         s.flags.silent = c.fromCommandLine;
         ASSERT_EQ(readSettings(json{{"silent", c.stored}}, s), kTocRead);
         EXPECT_EQ(s.flags.silent, c.expected) << c.fromCommandLine << c.stored;
-        EXPECT_EQ(s.flags.silentByPackage, c.stored) << c.fromCommandLine << c.stored;
         EXPECT_EQ(s.context.optionWord, 0u);
     }
 }

@@ -51,8 +51,8 @@ ByteString headerOf(const Bytes& installer)
 }
 
 // The check as the installer runs it: the volume files (the first volumesAtHand of them) beside
-// the installer, the templates through the wizard's parser.
-PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackage = false,
+// the installer, the templates through the wizard's parser; silent for a run without pages.
+PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silent = false,
                                   std::size_t volumesAtHand = std::numeric_limits<std::size_t>::max())
 {
     PackageCheckSources sources;
@@ -63,7 +63,7 @@ PackageDamage checkAsTheInstaller(const BuiltPackage& built, bool silentByPackag
         return std::make_unique<MemoryPackageSource>(built.volumes[index]);
     };
     sources.templateReads = templateReadsWhole;
-    sources.silentByPackage = silentByPackage;
+    sources.silent = silent;
     const MemoryPackageSource file(built.installer);
     return findPackageDamage(file, headerOf(built.installer), sources);
 }
@@ -91,6 +91,16 @@ const std::string kSlideshowCount = with(R"("header": {"fields": {"144": 3}})");
 const std::string kLicenseCount = with(R"("header": {"fields": {"56": 2}})");
 const std::string kUninstallerSize = with(R"("header": {"fields": {"168": 100000}})");
 const std::string kPluginPastTheHeader = with(R"("header": {"fields": {"104": 1, "108": 4000000000, "112": 4}})");
+// A record's stored size against the bytes its end offsets enclose ("c.txt" is a gzip member of
+// some 20 bytes, "b.txt" two raw bytes).
+const std::string kStoredSizeZero = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "a.txt", "text": "a"}, {"name": "c.txt", "text": "ccc", "storedSize": 0}]})";
+const std::string kStoredSizeOneShort = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "b.txt", "text": "bb", "storage": "raw", "storedSize": 1}, {"name": "a.txt", "text": "a"}]})";
+const std::string kStoredSizeOneMore = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "a.txt", "text": "a"}, {"name": "b.txt", "text": "bb", "storage": "raw", "storedSize": 3}]})";
+const std::string kEmptyMember = R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]},
+    "files": [{"name": "empty.txt", "text": "", "storage": "raw"}, {"name": "a.txt", "text": "a"}]})";
 
 // Members whose bytes lie where the header says but do not decode: what start-up would unpack
 // only with pages (images, fonts) is damage for a silent run too, and what it unpacks in every
@@ -104,7 +114,7 @@ const std::string kPageImageJpeg = with(R"("pageImage": {"hex": "ffd8ffe0", "sto
 const CheckCase kCases[] = {
     {"Whole", kWhole, PackageDamage::None},
     {"NoFilesAtAll", R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]}})", PackageDamage::None},
-    // The wizard cannot start without its default set: the package is damaged for every run.
+    // The wizard cannot start without its default set.
     {"NoLanguageSet", R"({"toc": {}})", PackageDamage::LanguageSets},
     {"LanguageCountZero", kLanguageCountZero.c_str(), PackageDamage::LanguageSets},
     {"FileCountAllOnes", kFileCountAllOnes.c_str(), PackageDamage::PackedFiles},
@@ -124,6 +134,11 @@ const CheckCase kCases[] = {
     {"PluginWithADamagedHeader", kPluginHeader.c_str(), PackageDamage::Members},
     {"PageImageFailsItsCheck", kPageImageCrc.c_str(), PackageDamage::Members},
     {"PageImageOfRawJpegBytes", kPageImageJpeg.c_str(), PackageDamage::None},
+    {"StoredSizeZero", kStoredSizeZero.c_str(), PackageDamage::PackedFiles},
+    {"StoredSizeOneShort", kStoredSizeOneShort.c_str(), PackageDamage::PackedFiles},
+    {"StoredSizeOneMore", kStoredSizeOneMore.c_str(), PackageDamage::PackedFiles},
+    // A member of no bytes whose record says 0 is an empty file.
+    {"EmptyMember", kEmptyMember.c_str(), PackageDamage::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, PackageCheck, ::testing::ValuesIn(kCases),
@@ -142,14 +157,27 @@ TEST(PackageCheckLanguage, AFlippedTableByteIsDamage)
     EXPECT_EQ(findPackageDamage(file, header), PackageDamage::LanguageSets);
 }
 
-// A package that its own table makes silent never shows a page: it needs no language set. A
-// damaged set is damage all the same.
-TEST(PackageCheckLanguage, APackageSilentByItsOwnTableNeedsNoSet)
+// A run without pages loads no language set: a package that has none at all runs so. A count of
+// 0 beside a default or an offset of sets, or a damaged set, is damage all the same.
+TEST(PackageCheckLanguage, ASilentRunNeedsNoSetButACountOfZeroBesideSetsIsDamage)
 {
-    const BuiltPackage withoutSets = buildPackage(kProgram, nlohmann::json::parse(R"({"toc": {}})"));
-    EXPECT_EQ(checkAsTheInstaller(withoutSets, true), PackageDamage::None);
-    const BuiltPackage badDefault = buildPackage(kProgram, nlohmann::json::parse(kDefaultLanguage));
-    EXPECT_EQ(checkAsTheInstaller(badDefault, true), PackageDamage::LanguageSets);
+    const struct {
+        const char* name;
+        std::string description;
+        PackageDamage damage;
+    } cases[] = {
+        {"no sets at all", R"({"toc": {}})", PackageDamage::None},
+        {"an empty list of sets", R"({"toc": {}, "languageSets": {"sets": []}})", PackageDamage::None},
+        {"no sets, with files", with(R"("header": {"fields": {"156": 0, "160": 0, "164": 0}})"), PackageDamage::None},
+        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::LanguageSets},
+        {"a count of 0 beside a default", R"({"toc": {}, "header": {"fields": {"160": 1}}})",
+         PackageDamage::LanguageSets},
+        {"a default that is not a set", kDefaultLanguage, PackageDamage::LanguageSets},
+    };
+    for (const auto& c : cases) {
+        const BuiltPackage built = buildPackage(kProgram, nlohmann::json::parse(c.description));
+        EXPECT_EQ(checkAsTheInstaller(built, true), c.damage) << c.name;
+    }
 }
 
 namespace {
