@@ -1,8 +1,13 @@
 #include "installer/install/FinishActions.h"
 
+#include "installer/install/InstallFileSystem.h"
+#include "installer/install/InstallName.h"
+#include "installer/install/InstallRun.h"
 #include "installer/install/StepLists.h"
 #include "installer/state/InstallerState.h"
 #include "installer/variables/TextExpansion.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,27 @@ std::string expanded(const ByteString& text)
     expandBuiltinVariables(copy);
     expandVariables(copy, kAllVariables);
     return copy.cStr();
+}
+
+// Windows compares file names without regard to case; the ASCII letters are what a package's
+// names differ in.
+bool sameFileName(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool leftOutAndMissing(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const std::string wanted = collapseDoubleBackslashes(path);
+    for (const std::string& skipped : gInstallRun.skippedFiles)
+        if (sameFileName(collapseDoubleBackslashes(skipped), wanted))
+            return !installFileSystem().exists(wanted);
+    return false;
 }
 
 std::string upToLastBackslash(const std::string& path)
@@ -43,6 +69,7 @@ StartCommand startCommandOf(const std::string& command)
     const std::size_t slash = program.rfind('\\');
     if (slash != std::string::npos && slash > 1)
         start.folder = program.substr(0, slash);
+    start.program = program;
     return start;
 }
 
@@ -62,6 +89,17 @@ void launchAfterFinish(bool startProgram, bool openReadme, bool runThirdItem)
         const std::string command = "\"" + expanded(gInstallerContext.thirdFinishItem) + "\"";
         system.startProgram(command.c_str(), nullptr);
     }
+}
+
+FinishItemsLeftOut finishItemsLeftOut()
+{
+    FinishItemsLeftOut items;
+    if (gInstallRun.skippedFiles.empty())
+        return items;
+    items.program = leftOutAndMissing(startCommandOf(expanded(gInstallerContext.programToStart)).program);
+    items.readme = leftOutAndMissing(expanded(gInstallerContext.readmeToOpen));
+    items.thirdItem = leftOutAndMissing(expanded(gInstallerContext.thirdFinishItem));
+    return items;
 }
 
 void finishSilentRun()

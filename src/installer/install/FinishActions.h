@@ -8,6 +8,15 @@
 // Each text is expanded first; nothing waits for what it starts.
 void launchAfterFinish(bool startProgram, bool openReadme, bool runThirdItem);
 
+// The finish items that would start or open a file this run left out (its member could not be
+// unpacked and the person went on without it) and that is not on disk: nothing to offer.
+struct FinishItemsLeftOut {
+    bool program = false;
+    bool readme = false;
+    bool thirdItem = false;
+};
+FinishItemsLeftOut finishItemsLeftOut();
+
 // The end of a silent run that installed: the restart when the run needs one (option bit 1; it
 // does not return), else the finish launches the package chose: the program when it is offered
 // and preselected (bits 3 and 14), the readme likewise (bits 2 and 15), the third item (bit 27).
@@ -18,6 +27,7 @@ void finishSilentRun();
 // otherwise the whole text is the program, put in double quotes. The folder is the program's
 // up to its last backslash when that lies beyond position 1.
 struct StartCommand {
+    std::string program;
     std::string commandLine;
     std::optional<std::string> folder;
 };

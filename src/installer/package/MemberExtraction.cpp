@@ -35,8 +35,9 @@ public:
 // The member's input from the package and its output file, with the user's say on errors.
 class ExtractionIo final : public MemberDecodeIo {
 public:
-    ExtractionIo(PackageHandle& input, std::unique_ptr<OutputFile>& output, std::uint32_t limit)
-        : input_(input), output_(output), remaining_(limit)
+    ExtractionIo(PackageHandle& input, std::unique_ptr<OutputFile>& output, const char* outputPath,
+                 std::uint32_t limit)
+        : input_(input), output_(output), outputPath_(outputPath), remaining_(limit)
     {
     }
 
@@ -82,13 +83,17 @@ private:
         return combined;
     }
 
+    // The question names the file on a line of its own before the package's text, which names the
+    // reason: the same in every language, and a text with one placeholder stays as it is.
     void askOrEnd(ByteString reason)
     {
         ByteString format = gLanguageTexts[kDecodingErrorFormat];
         if (format.empty())
             format = ByteString(kDecodingErrorQuestion);
+        ByteString asked;
+        asked.format(format.cStr(), reason.cStr());
         ByteString question;
-        question.format(format.cStr(), reason.cStr());
+        question.format("%s\r\n%s", outputPath_, asked.cStr());
         if (askExtractionQuestion(question.cStr())) {
             gExtractionCounters.continuedAfterError = true;
             return;
@@ -103,6 +108,7 @@ private:
 
     PackageHandle& input_;
     std::unique_ptr<OutputFile>& output_;
+    const char* outputPath_;
     std::uint32_t remaining_;
     bool writeFailed_ = false;
 };
@@ -134,7 +140,7 @@ int extractMember(const char* packagePath, const char* outputPath, std::uint32_t
     gExtractionCounters.processed = 0;
     gExtractionCounters.reported = 0;
     gExtractionCounters.continuedAfterError = false;
-    ExtractionIo io(input, output, size == 0 ? kNoInputLimit : size);
+    ExtractionIo io(input, output, outputPath, size == 0 ? kNoInputLimit : size);
     const int result = decodeMember(io);
     if (result == kExtractDone && output && finish)
         finish(*output);

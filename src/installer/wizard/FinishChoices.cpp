@@ -2,7 +2,7 @@
 
 #include "installer/state/InstallerState.h"
 
-FinishChoices finishChoices(std::uint32_t& optionWord, bool renamesPending)
+FinishChoices finishChoices(std::uint32_t& optionWord, bool renamesPending, const FinishItemsLeftOut& leftOut)
 {
     if (renamesPending) {
         optionWord |= kOptionRestartAtEnd;
@@ -14,11 +14,11 @@ FinishChoices finishChoices(std::uint32_t& optionWord, bool renamesPending)
     FinishChoices choices;
     choices.restartOffered = has(kOptionRestartAtEnd);
     choices.restartLaterEnabled = choices.restartOffered && !has(kOptionRestartChoiceFixed);
-    choices.launchShown = has(kOptionStartProgram);
+    choices.launchShown = has(kOptionStartProgram) && !leftOut.program;
     choices.launchChecked = choices.launchShown && has(kOptionStartProgramPreselected);
-    choices.readmeShown = has(kOptionOpenReadme);
+    choices.readmeShown = has(kOptionOpenReadme) && !leftOut.readme;
     choices.readmeChecked = choices.readmeShown && has(kOptionOpenReadmePreselected);
-    choices.extraShown = has(kOptionThirdFinishItem);
+    choices.extraShown = has(kOptionThirdFinishItem) && !leftOut.thirdItem;
     if (choices.extraShown && !choices.launchShown)
         choices.extraPlace = FinishChoices::ExtraPlace::LaunchBox;
     else if (choices.extraShown && !choices.readmeShown)

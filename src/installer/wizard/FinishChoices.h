@@ -1,7 +1,9 @@
 #pragma once
 // What the finish page offers, from the package's option word: restarting (now or later),
 // starting the program, opening the readme and a second program. Pending reboot-time renames
-// leave only the restart choice.
+// leave only the restart choice; an item whose file the run left out is not offered.
+#include "installer/install/FinishActions.h"
+
 #include <cstdint>
 
 struct FinishChoices {
@@ -18,5 +20,6 @@ struct FinishChoices {
 };
 
 // Adjusts optionWord as the finish page does (renames pending: restart only; restart: no extra
-// program) and says what the page shows.
-FinishChoices finishChoices(std::uint32_t& optionWord, bool renamesPending);
+// program) and says what the page shows. The items left out are not shown (the option word keeps
+// them: it is the package's).
+FinishChoices finishChoices(std::uint32_t& optionWord, bool renamesPending, const FinishItemsLeftOut& leftOut = {});

@@ -17,6 +17,8 @@
 #include "uninstaller/UninstallUndo.h"
 #include "uninstaller/win/SystemText.h"
 
+#include "installer/system/win/LibrarySearch.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -469,6 +471,10 @@ int run()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
+    // Before anything loads a library: none may come from this program's folder (the
+    // installation's, or the temporary folder), nor do the system libraries it binds at their
+    // first call and what they import.
+    restrictLibrarySearch();
     try {
         return run();
     } catch (...) {

@@ -120,8 +120,8 @@ struct DamageCase {
     // A change of the package's description, then of the bytes built from it.
     std::function<void(nlohmann::json&)> describe;
     std::function<void(BuiltPackage&)> change;
-    // The boxes of a run through the wizard ("<volume 3>" stands for that volume file's path); a
-    // silent run shows none.
+    // The boxes of a run through the wizard ("<volume 3>" stands for that volume file's path,
+    // "<dest>" for the destination folder); a silent run shows none.
     std::vector<std::wstring> boxes;
     // Only a package whose packed files go on in volume files has this damage.
     bool volumesOnly = false;
@@ -154,7 +154,7 @@ const DamageCase kDamageCases[] = {
     // The last file's member holds data the decoder cannot read: the question whether to skip it
     // is answered No (a silent run takes it as failed), and the run is rolled back.
     {"LastMemberUndecodable", [](nlohmann::json& d) { d["files"][2]["rawBytes"] = "1f8b0800000000000000ff"; }, {},
-     {L"A file could not be unpacked: Invalid input. Skip it and go on?"}},
+     {L"<dest>\\three.txt\r\nA file could not be unpacked: Invalid input. Skip it and go on?"}},
     // What start-up unpacks does not decode: the uninstaller (which every run unpacks) and the
     // page image (which only a run with pages shows).
     {"UninstallerFailsItsCheck", [](nlohmann::json& d) { d["uninstaller"]["corrupt"] = "crc"; }, {},
@@ -306,12 +306,15 @@ TEST_P(DamagedPackages, AreRefusedAndLeaveEverythingAsItWas)
     EXPECT_EQ(wizard.exitCode, 0u) << describeWalk(wizard);
     std::vector<std::wstring> boxes;
     for (const BoxSeen& box : wizard.boxes)
-        boxes.push_back(box.text);
+        boxes.push_back(unwrapped(box.text));
     std::vector<std::wstring> expected = run.damage->boxes;
     const std::wstring volume3 = fs::path(volumePath(fs::path(setup).string(), 3)).wstring();
-    for (std::wstring& text : expected)
+    for (std::wstring& text : expected) {
         if (const std::size_t at = text.find(L"<volume 3>"); at != std::wstring::npos)
             text.replace(at, 10, volume3);
+        if (const std::size_t at = text.find(L"<dest>"); at != std::wstring::npos)
+            text.replace(at, 6, destination().wstring());
+    }
     EXPECT_EQ(boxes, expected) << describeWalk(wizard);
     EXPECT_EQ(machineState(), before);
 }

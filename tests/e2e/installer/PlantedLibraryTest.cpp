@@ -79,15 +79,15 @@ protected:
     }
 
     // Libraries of the system that the installer, or a library of the system it uses, loads by
-    // name once it runs: the user's name (security), the wizard's windows and controls (themes,
-    // desktop composition, pictures, rich text), sound (multimedia), signatures. Not among them:
-    // what is loaded before the program's first instruction with the libraries it imports
-    // (Windows takes the imports of its known libraries from its own folder; Wine's advapi32
-    // pulls its version library in from beside the setup then), and the input-method library,
-    // which Windows always takes from its own folder and which Wine's user32 loads late through
-    // the search path the process started with.
-    static constexpr const wchar_t* kPlanted[] = {L"winmm", L"secur32", L"uxtheme", L"msimg32", L"dwmapi",
-                                                 L"riched20", L"wintrust", L"msacm32"};
+    // name: the user's name (security), the wizard's windows and controls (themes, desktop
+    // composition, pictures, rich text), sound (multimedia), signatures. Then what the system's
+    // window, drawing, shell and registry libraries import: Windows takes the imports of its known
+    // libraries from its own folder, Wine looks for them beside the program first when they load
+    // with the program (its user32 imports the version library, Debian's build the compression
+    // library too). Last the input-method library, which Wine's user32 loads when it starts.
+    static constexpr const wchar_t* kPlanted[] = {L"winmm",  L"secur32", L"uxtheme",  L"msimg32", L"dwmapi",
+                                                 L"riched20", L"wintrust", L"msacm32", L"version", L"win32u",
+                                                 L"ucrtbase", L"zlib1",    L"sechost", L"imm32"};
 };
 
 } // namespace
@@ -123,5 +123,22 @@ TEST_F(PlantedLibrary, BesideTheSetupIsNeverLoadedInPlaceOfTheSystemsOwnThroughT
     ASSERT_TRUE(walk.finished);
     EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
     EXPECT_TRUE(fs::exists(folder_ / "dest" / "owner.ini"));
+    EXPECT_EQ(loaded(markers), "");
+}
+
+// The uninstaller runs from the installation's folder, where files may be added later, and from
+// the temporary folder: the same libraries planted beside it never run either. Without uninstall
+// data it ends at once, having loaded what it loads before its first instruction.
+TEST_F(PlantedLibrary, BesideTheUninstallerIsNeverLoadedInPlaceOfTheSystemsOwn)
+{
+    setupName_ = L"planted_library_uninstall.exe";
+    const fs::path uninstaller = folder_ / setupName_;
+    fs::copy_file(fs::path(std::string("Z:") + KORVANEL_UNINSTALL_EXE), uninstaller);
+    const std::vector<fs::path> markers = plantAll();
+
+    const InstallerRun result = runInstallerProcess(uninstaller.wstring(), L"/SILENT /NOREMOVE", tempFolder());
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(loaded(markers), "");
 }

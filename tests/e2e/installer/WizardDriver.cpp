@@ -109,6 +109,15 @@ BOOL CALLBACK collectItem(HWND child, LPARAM data) noexcept
 
 } // namespace
 
+std::wstring unwrapped(const std::wstring& boxText)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < boxText.size(); ++i)
+        if (boxText[i] != L'\n' || (i > 0 && boxText[i - 1] == L'\r'))
+            text += boxText[i];
+    return text;
+}
+
 PageSeen readPage(HWND window)
 {
     PageSeen page;

@@ -47,6 +47,10 @@ struct WizardWalk {
 // A page window's caption and its child windows' texts and states as they stand now.
 PageSeen readPage(HWND window);
 
+// A box's text without the line breaks that Wine puts into a word too long for a line of the box
+// (a long path): "\n" not preceded by "\r". The text's own line breaks are "\r\n".
+std::wstring unwrapped(const std::wstring& boxText);
+
 // What a walk saw, for a failure message: the page captions and the boxes' texts, in order.
 std::string describeWalk(const WizardWalk& walk);
 

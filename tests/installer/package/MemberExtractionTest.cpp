@@ -18,6 +18,8 @@ protected:
         return extractMember(package.c_str(), output().c_str(), field(172), size);
     }
     std::string output() const { return file("out.bin"); }
+    // The question asked about the output file: its path on a line before the package's text.
+    std::string askedAbout(const std::string& text) const { return output() + "\r\n" + text; }
 };
 
 TEST_F(MemberExtraction, EveryStorageFormDecodesToTheContent)
@@ -88,7 +90,10 @@ TEST_F(MemberExtraction, DamagedMembersGiveTheDecodersResult)
         const std::string package = writePackage(nlohmann::json{{"uninstaller", c.member}});
         setSingleVolumeMember(field(172), field(168));
         EXPECT_EQ(extractMember(package.c_str(), output().c_str(), field(172), field(168)), c.result) << c.name;
-        EXPECT_EQ(questions, c.questions) << c.name;
+        std::vector<std::string> expected;
+        for (const std::string& question : c.questions)
+            expected.push_back(askedAbout(question));
+        EXPECT_EQ(questions, expected) << c.name;
     }
     EXPECT_EQ(endCalls, 0);
 }
@@ -123,7 +128,7 @@ TEST_F(MemberExtraction, NoEndsTheInstaller)
     EXPECT_THROW(extractMember(package.c_str(), output().c_str(), field(172), field(168)), InstallerEnded);
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(deletedWhenEnded);
-    EXPECT_EQ(questions, std::vector<std::string>{"Decoding error: Invalid input"});
+    EXPECT_EQ(questions, std::vector<std::string>{askedAbout("Decoding error: Invalid input")});
 }
 
 // The box offers Yes and No: a package without its own text for it still gets the question.
@@ -133,7 +138,8 @@ TEST_F(MemberExtraction, WithoutThePackagesTextTheBoxStillAsksWhetherToGoOn)
     const std::string package = writePackage(nlohmann::json{{"uninstaller", {{"rawBytes", "1f8b0800000000000000ff"}}}});
     setSingleVolumeMember(field(172), field(168));
     EXPECT_EQ(extractMember(package.c_str(), output().c_str(), field(172), field(168)), kMemberInvalid);
-    EXPECT_EQ(questions, std::vector<std::string>{"A file could not be unpacked: Invalid input. Skip it and go on?"});
+    EXPECT_EQ(questions,
+              std::vector<std::string>{askedAbout("A file could not be unpacked: Invalid input. Skip it and go on?")});
 }
 
 TEST_F(MemberExtraction, FilesThatCannotBeOpenedOrCreated)
@@ -173,7 +179,7 @@ TEST_F(MemberExtraction, AFailedWriteIsAskedOnceAndFailsTheMember)
     setSingleVolumeMember(field(172), field(168));
     EXPECT_EQ(extractMember(package.c_str(), "/dev/full", field(172), field(168)), kMemberWriteFailed);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].rfind("Decoding error: Write error (", 0), 0u) << questions[0];
+    EXPECT_EQ(questions[0].rfind("/dev/full\r\nDecoding error: Write error (", 0), 0u) << questions[0];
 }
 #endif
 

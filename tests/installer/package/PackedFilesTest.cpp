@@ -210,7 +210,7 @@ TEST_F(PackedFiles, AVolumeShorterThanItsEndOffsetIsAnInputError)
     startPackedFiles();
     const FileRecord record = nextRecord();
     EXPECT_EQ(extractCurrent(record), kMemberInputMissing);
-    EXPECT_EQ(questions, std::vector<std::string>{"Decoding error: Read error"});
+    EXPECT_EQ(questions, std::vector<std::string>{file("out.bin") + "\r\nDecoding error: Read error"});
 }
 
 TEST_F(PackedFiles, RecordsThatDoNotFitTheFileAreRefused)

@@ -58,3 +58,35 @@ TEST(FinishChoices, OfferWhatThePackageAsksAndOnlyRestartWhenRenamesWait)
         EXPECT_EQ(options, c.optionsAfter) << c.what;
     }
 }
+
+// After a file was left out, the page offers nothing that would start or open it; the package's
+// option word stays as it was, and the extra program's box takes a free place as when the launch
+// is not offered.
+TEST(FinishChoices, AnItemWhoseFileWasLeftOutIsNotOffered)
+{
+    struct LeftOutCase {
+        const char* what;
+        std::uint32_t options;
+        FinishItemsLeftOut leftOut;
+        // launch shown, launch checked, readme shown, readme checked, extra shown
+        bool expected[5];
+        Place place;
+    };
+    const std::uint32_t all = kLaunch | kLaunchOn | kReadme | kReadmeOn | kExtra;
+    const LeftOutCase cases[] = {
+        {"the program", all, {true, false, false}, {false, false, true, true, true}, Place::LaunchBox},
+        {"the readme", all, {false, true, false}, {true, true, false, false, true}, Place::ReadmeBox},
+        {"the extra program", all, {false, false, true}, {true, true, true, true, false}, Place::Own},
+        {"all three", all, {true, true, true}, {false, false, false, false, false}, Place::Own},
+        {"an item not offered anyway", kReadme, {true, false, false}, {false, false, true, false, false}, Place::Own},
+    };
+    for (const LeftOutCase& c : cases) {
+        std::uint32_t options = c.options;
+        const FinishChoices got = finishChoices(options, false, c.leftOut);
+        const bool actual[5] = {got.launchShown, got.launchChecked, got.readmeShown, got.readmeChecked, got.extraShown};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(actual[i], c.expected[i]) << c.what << ", field " << i;
+        EXPECT_EQ(got.extraPlace, c.place) << c.what;
+        EXPECT_EQ(options, c.options) << c.what;
+    }
+}

@@ -41,7 +41,8 @@ FinishActions& finishActions()
 
 bool FinishPage::onInitDialog(HWND page, WPARAM, LPARAM)
 {
-    const FinishChoices choices = finishChoices(gInstallerContext.optionWord, !gPackageToc.renamePairs.empty());
+    const FinishChoices choices =
+        finishChoices(gInstallerContext.optionWord, !gPackageToc.renamePairs.empty(), finishItemsLeftOut());
     if (hasOwnWindow()) {
         if (gInstallerContext.optionWord & kOptionCaptionsFromWindowTitle)
             setCaptionFromBackgroundTitle(page);

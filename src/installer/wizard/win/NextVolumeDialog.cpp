@@ -74,7 +74,7 @@ void setButtonText(HWND dialog, int id, std::size_t textIndex)
 
 void initialise(HWND dialog, const NextVolumeRequest& request)
 {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&request));
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&request));
     setButtonText(dialog, IDOK, kOkText);
     setButtonText(dialog, kNextVolumeBrowseId, kBrowseText);
     setButtonText(dialog, IDCANCEL, kCancelText);
@@ -121,7 +121,7 @@ bool browse(HWND dialog, NextVolumeRequest& request)
 
 void onCommand(HWND dialog, int id)
 {
-    auto* request = reinterpret_cast<NextVolumeRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* request = reinterpret_cast<NextVolumeRequest*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (!request)
         return;
     switch (id) {
@@ -188,7 +188,9 @@ int showNextVolumeDialog(ByteString& volumeName, std::int32_t volumeNumber)
     HWND owner = GetActiveWindow();
     if (!owner)
         owner = static_cast<HWND>(gMainInstaller.mainWindow);
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kNextVolumeDialogId), owner,
+    // A wide dialog: its caption and prompt keep every character of the setup's title and the
+    // volume's path, whatever the system's code page.
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kNextVolumeDialogId), owner,
                                            nextVolumeProc, reinterpret_cast<LPARAM>(&request));
     return result == 1 ? 1 : 0;
 }

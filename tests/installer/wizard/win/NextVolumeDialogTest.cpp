@@ -2,14 +2,18 @@
 #include "installer/wizard/win/NextVolumeDialog.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/system/FileSystem.h"
 #include "installer/text/TempFolder.h"
+#include "installer/text/win/WideName.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,4 +106,101 @@ TEST_F(NextVolumeDialog, CancelAnswersZeroAndOkNeedsTheFile)
     EXPECT_EQ(std::string(name.cStr()), folder.file("setup.002"));
 }
 
+BOOL CALLBACK collectDialog(HWND window, LPARAM found)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// The dialogs this thread shows, top-level and visible.
+std::vector<HWND> shownDialogs()
+{
+    std::vector<HWND> dialogs;
+    EnumThreadWindows(GetCurrentThreadId(), collectDialog, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs;
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+// Reads the next-volume dialog's caption and prompt, presses Browse, types the path into the file
+// dialog's name box and presses its OK. Each step waits for its dialog; the guard cancels what is
+// shown when the dialogs never come.
+struct BrowseWalk {
+    static inline std::wstring typedPath;
+    static inline std::wstring caption;
+    static inline std::wstring prompt;
+    static inline int step = 0;
+    static inline int ticks = 0;
+
+    static void CALLBACK onTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        if (++ticks > 1200) {
+            KillTimer(nullptr, id);
+            for (HWND dialog : shownDialogs())
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        for (HWND dialog : shownDialogs()) {
+            const bool nextVolume = GetDlgItem(dialog, kNextVolumePromptId) && GetDlgItem(dialog, kNextVolumeBrowseId);
+            if (step == 0 && nextVolume) {
+                caption = windowText(dialog);
+                prompt = windowText(GetDlgItem(dialog, kNextVolumePromptId));
+                step = 1;
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kNextVolumeBrowseId, BN_CLICKED), 0);
+                return;
+            }
+            if (step == 1 && !nextVolume) {
+                // The file name box: the combo box of the newer dialog, the edit of the older one.
+                constexpr int kNameCombo = 0x47C, kNameEdit = 0x480;
+                for (const int box : {kNameCombo, kNameEdit})
+                    if (const HWND name = GetDlgItem(dialog, box))
+                        SetWindowTextW(name, typedPath.c_str());
+                step = 2;
+                KillTimer(nullptr, id);
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+        }
+    }
+};
+
 } // namespace
+
+// Characters outside the system's code page in the setup's title, in the volume's path and in the
+// path typed into the file dialog: each is shown and taken as it is, and the chosen file opens.
+TEST_F(NextVolumeDialog, ShowsAndTakesNamesOutsideTheCodePage)
+{
+    TempFolder folder;
+    const std::filesystem::path volumes = folder.path() / L"T\u00F6ne \u0416 \u266A \u97F3";
+    std::filesystem::create_directories(volumes);
+    const std::wstring expected = (volumes / L"setup.002").wstring();
+    const std::wstring typed = (volumes / L"\u0414\u0438\u0441\u043A \U0001F600 2.002").wstring();
+    const HANDLE file = CreateFileW(typed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    gSetupTitle = utf8FromWide(L"Setup \u0416 \u266A \u97F3");
+    set(121, "Where is %s?");
+    set(126, "Find the next disk");
+
+    BrowseWalk::typedPath = typed;
+    BrowseWalk::step = 0;
+    BrowseWalk::ticks = 0;
+    SetTimer(nullptr, 0, 50, &BrowseWalk::onTimer);
+    ByteString name = utf8FromWide(expected.c_str());
+    const int answer = showNextVolumeDialog(name, 2);
+
+    EXPECT_EQ(BrowseWalk::caption, L"Setup \u0416 \u266A \u97F3");
+    EXPECT_EQ(BrowseWalk::prompt, L"Where is " + expected + L"? It must lie beside the setup. Then press OK.");
+    ASSERT_EQ(BrowseWalk::step, 2);
+    EXPECT_EQ(answer, 1);
+    EXPECT_STREQ(name.cStr(), utf8FromWide(typed.c_str()).cStr());
+    EXPECT_TRUE(fileExists(name.cStr()));
+}
