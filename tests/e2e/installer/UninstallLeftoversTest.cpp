@@ -278,7 +278,7 @@ TEST_F(UninstallLeftovers, AnUninstallerThatRemovesItselfNamesNoFolderThatGoesWi
     const std::vector<std::wstring> said =
         removeFromItsCopy(destination / "Uninstall" / "uninst.exe", tempFolder(), L"Leftovers Uninstall", destination);
     EXPECT_FALSE(fs::exists(destination));
-    ASSERT_EQ(said.size(), 1u);
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
     EXPECT_EQ(said[0].find(L"stay"), std::wstring::npos) << fs::path(said[0]).string();
     // Counted before the uninstaller and its folders went.
