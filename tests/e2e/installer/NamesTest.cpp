@@ -3,6 +3,7 @@
 // and texts, INI and text-file entries, a shortcut and the finish page's launches all arrive as
 // written, read back through the system's wide functions.
 #include "InstallerProcess.h"
+#include "Utf8Names.h"
 #include "TestFolder.h"
 #include "MachineState.h"
 #include "ThreePageWizard.h"
@@ -37,20 +38,6 @@ constexpr const wchar_t* kDeepFile = L"\u97F3\u697D\\\U0001F3B5 Lied.mid";
 constexpr const wchar_t* kProgram = L"\U0001F3B9 Klavier.exe";
 constexpr const wchar_t* kReadme = L"Liesmich \u266A.exe";
 constexpr const wchar_t* kValueName = L"Gr\u00F6\u00DFe \u266A \u97F3 \U0001F600";
-
-std::string utf8(const std::wstring& wide)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
-
-std::string utf8(const fs::path& path)
-{
-    return utf8(path.wstring());
-}
 
 std::wstring registryText(const std::wstring& key, const std::wstring& name)
 {

@@ -3,6 +3,7 @@
 // no box, the file's every byte), whether it runs a program at start-up, writes an entry naming
 // the install folder, names its file outside every code page, or is installed a second time.
 #include "InstallerProcess.h"
+#include "Utf8Names.h"
 #include "MachineState.h"
 #include "TestFolder.h"
 
@@ -26,15 +27,6 @@ namespace {
 constexpr int kRunProgramAction = 6;
 constexpr int kStartUpStep = 0;
 constexpr int kStoredString = 2;
-
-std::string utf8(const std::wstring& wide)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
 
 std::wstring registryText(const std::string& key, const wchar_t* name)
 {
@@ -133,7 +125,7 @@ protected:
         d["toc"]["settings"]["installDir"] = utf8(places_.destination.wstring());
         d["toc"]["settings"]["productName"] = "Small";
         d["toc"]["settings"]["productId"] = "Small " + std::to_string(GetCurrentProcessId()) + " " + testName();
-        d["files"] = {{{"name", "<InstallDir>\\" + utf8(p.file)}, {"hex", hexOf(content())}}};
+        d["files"] = {{{"name", "<InstallDir>\\" + utf8(std::wstring(p.file))}, {"hex", hexOf(content())}}};
         if (p.add)
             p.add(d, places_);
         return d;

@@ -129,6 +129,33 @@ protected:
         return d;
     }
 
+    // Installs, silently, a package with the real uninstaller that writes the value "Level" into
+    // each of keys under HKEY_CURRENT_USER, then removes it silently; a run that does not do what
+    // it says fails the test (fatally where the next step needs it).
+    void installValuesThenRemove(const std::vector<std::string>& keys)
+    {
+        const fs::path destination = folder_ / "dest";
+        nlohmann::json d = withTheRealUninstaller(destination);
+        d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
+        const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
+        nlohmann::json subkeys = nlohmann::json::array();
+        for (const std::string& key : keys)
+            subkeys.push_back({{"name", key}, {"values", value}});
+        d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = subkeys;
+        const std::wstring setup = writeSetup(d);
+
+        const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
+        ASSERT_TRUE(install.finished);
+        ASSERT_EQ(install.exitCode, 1u);
+        for (const std::string& key : keys)
+            ASSERT_TRUE(keyExists(key)) << key;
+
+        const InstallerRun removal =
+            runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
+        ASSERT_TRUE(removal.finished);
+        EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    }
+
     std::string made_;
     std::string there_;
 };
@@ -144,26 +171,9 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
     RegSetValueExA(key, "Mine", 0, REG_SZ, reinterpret_cast<const BYTE*>("kept"), 5);
     RegCloseKey(key);
 
-    const fs::path destination = folder_ / "dest";
-    nlohmann::json d = withTheRealUninstaller(destination);
-    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
-    const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
-    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
-        {{"name", made_ + "\\Nested\\Deeper"}, {"values", value}},
-        {{"name", there_ + "\\Added\\Deeper"}, {"values", value}},
-    };
-    const std::wstring setup = writeSetup(d);
-
-    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
-    ASSERT_TRUE(install.finished);
-    ASSERT_EQ(install.exitCode, 1u);
-    ASSERT_TRUE(keyExists(made_ + "\\Nested\\Deeper"));
-    ASSERT_TRUE(keyExists(there_ + "\\Added\\Deeper"));
-
-    const InstallerRun removal =
-        runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
-    ASSERT_TRUE(removal.finished);
-    EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    installValuesThenRemove({made_ + "\\Nested\\Deeper", there_ + "\\Added\\Deeper"});
+    if (HasFatalFailure())
+        return;
     for (const std::string& path : {made_ + "\\Nested\\Deeper", made_ + "\\Nested", made_, there_ + "\\Added"})
         EXPECT_FALSE(keyExists(path)) << path << " stays";
     EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
@@ -182,26 +192,9 @@ TEST_F(UninstallLeftovers, KeysMadeOnTheWayToSiblingKeysGoWithTheLastOfThem)
               ERROR_SUCCESS);
     RegCloseKey(key);
 
-    const fs::path destination = folder_ / "dest";
-    nlohmann::json d = withTheRealUninstaller(destination);
-    d["files"] = {{{"name", "<InstallDir>\\app.txt"}, {"text", "installed"}}};
-    const nlohmann::json value = {{{"name", "Level"}, {"data", "3"}, {"type", kStoredString}}};
-    d["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
-        {{"name", there_ + "\\Maker\\Vendor\\ProductA"}, {"values", value}},
-        {{"name", there_ + "\\Maker\\Vendor\\ProductB"}, {"values", value}},
-    };
-    const std::wstring setup = writeSetup(d);
-
-    const InstallerRun install = runInstallerProcess(setup, L"/SILENT", tempFolder());
-    ASSERT_TRUE(install.finished);
-    ASSERT_EQ(install.exitCode, 1u);
-    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductA"));
-    ASSERT_TRUE(keyExists(there_ + "\\Maker\\Vendor\\ProductB"));
-
-    const InstallerRun removal =
-        runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
-    ASSERT_TRUE(removal.finished);
-    EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
+    installValuesThenRemove({there_ + "\\Maker\\Vendor\\ProductA", there_ + "\\Maker\\Vendor\\ProductB"});
+    if (HasFatalFailure())
+        return;
     for (const char* made : {"\\Maker\\Vendor\\ProductA", "\\Maker\\Vendor\\ProductB", "\\Maker\\Vendor", "\\Maker"})
         EXPECT_FALSE(keyExists(there_ + made)) << there_ + made << " stays";
     EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";

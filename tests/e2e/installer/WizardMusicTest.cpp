@@ -4,6 +4,7 @@
 // installation page, do nothing while the run works: no message, the music plays on. The library
 // is a stand-in that writes its calls into a log file.
 #include "InstallerProcess.h"
+#include "Utf8Names.h"
 #include "TestFolder.h"
 #include "ThreePageWizard.h"
 #include "WizardDriver.h"
@@ -41,16 +42,6 @@ struct MusicCase {
     bool foldersOfNoCodePage = false;
 };
 
-std::string utf8Of(const fs::path& path)
-{
-    const std::wstring wide = path.wstring();
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
-
 class WizardMusic : public InstallerTestFolder, public ::testing::WithParamInterface<MusicCase> {
 protected:
     WizardMusic() : InstallerTestFolder("dravell_music_", SetupWindows::Unmanaged) {}
@@ -65,7 +56,7 @@ TEST_P(WizardMusic, PlaysFromStartUpAndStopsWithTheInstaller)
     const fs::path log = folder_ / "music.log";
 
     nlohmann::json d;
-    d["toc"]["settings"]["installDir"] = utf8Of(destination);
+    d["toc"]["settings"]["installDir"] = utf8(destination);
     d["toc"]["settings"]["productName"] = "Music";
     three_page_wizard::addTo(d);
     d["files"] = {{{"name", "<InstallDir>\\a.txt"}, {"text", "a"}}};
