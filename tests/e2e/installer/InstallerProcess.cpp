@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -73,7 +74,67 @@ bool isMessageBox(HWND window)
     return lstrcmpW(className, L"#32770") == 0 && GetDlgItem(window, IDOK) != nullptr;
 }
 
+struct RunBoxes {
+    const std::wstring& caption;
+    DWORD processId;
+    const std::wstring& folder;
+    std::vector<HWND> boxes;
+};
+
+// The file the process id runs, or nothing when it cannot be asked.
+std::filesystem::path programOf(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return {};
+    wchar_t image[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, image, &length) != 0;
+    CloseHandle(process);
+    return named ? std::filesystem::path(image) : std::filesystem::path();
+}
+
+bool runsFromFolder(DWORD processId, const std::wstring& folder)
+{
+    const std::filesystem::path program = programOf(processId);
+    std::error_code error;
+    return !program.empty() && std::filesystem::equivalent(program.parent_path(), folder, error);
+}
+
+BOOL CALLBACK collectBoxOfRun(HWND window, LPARAM data) noexcept
+{
+    try {
+        auto* search = reinterpret_cast<RunBoxes*>(data);
+        wchar_t className[32] = {}, title[256] = {};
+        GetClassNameW(window, className, 32);
+        GetWindowTextW(window, title, 256);
+        if (!IsWindowVisible(window) || lstrcmpW(className, L"#32770") != 0 || search->caption != title)
+            return TRUE;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search->processId || runsFromFolder(owner, search->folder))
+            search->boxes.push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
 } // namespace
+
+std::vector<HWND> boxesOfRun(const std::wstring& caption, DWORD processId, const std::wstring& folder)
+{
+    RunBoxes search{caption, processId, folder, {}};
+    EnumWindows(collectBoxOfRun, reinterpret_cast<LPARAM>(&search));
+    return search.boxes;
+}
+
+std::wstring boxText(HWND box)
+{
+    std::wstring text;
+    EnumChildWindows(box, collectStaticText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
 
 std::vector<wchar_t> environmentWithTemp(const std::wstring& tempFolder)
 {
@@ -155,8 +216,7 @@ InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring
             run.windowShown = true;
             if (!isMessageBox(window) || answered.count(window))
                 continue;
-            std::wstring text;
-            EnumChildWindows(window, collectStaticText, reinterpret_cast<LPARAM>(&text));
+            const std::wstring text = boxText(window);
             run.boxTexts.push_back(text);
             wchar_t caption[256] = {};
             GetWindowTextW(window, caption, 256);

@@ -46,6 +46,13 @@ InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring
                                  const std::function<void(const std::wstring&)>& onBox = {},
                                  InstallerUser user = InstallerUser::Own);
 
+// The message boxes captioned caption that the process processId shows, or a program that lies in
+// folder (the copy in the temporary folder an uninstaller removes itself from). Another test's
+// uninstaller shows boxes with the same caption at the same time: those are never among them.
+std::vector<HWND> boxesOfRun(const std::wstring& caption, DWORD processId, const std::wstring& folder);
+// The texts of a message box, its lines joined.
+std::wstring boxText(HWND box);
+
 // Gives a package with a table of contents a product id of its own (unless it names one): one
 // installer per product may run, and tests run side by side. A package that may show pages and
 // names no language sets gets the one set without texts that every such package needs.

@@ -29,39 +29,6 @@ bool keyExists(const std::string& path)
     return true;
 }
 
-struct BoxSearch {
-    const wchar_t* caption;
-    std::vector<HWND> boxes;
-};
-
-BOOL CALLBACK collectBoxesCaptioned(HWND window, LPARAM data) noexcept
-{
-    try {
-        auto* search = reinterpret_cast<BoxSearch*>(data);
-        wchar_t className[32] = {}, title[64] = {};
-        GetClassNameW(window, className, 32);
-        GetWindowTextW(window, title, 64);
-        if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && lstrcmpW(title, search->caption) == 0)
-            search->boxes.push_back(window);
-        return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
-}
-
-BOOL CALLBACK collectBoxText(HWND child, LPARAM data) noexcept
-{
-    try {
-        wchar_t className[32] = {}, text[2048] = {};
-        GetClassNameW(child, className, 32);
-        if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0)
-            *reinterpret_cast<std::wstring*>(data) += text;
-        return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
-}
-
 // Runs the installed uninstaller as a setup that asked already runs it ("/CONFIRMED"): it removes
 // the installation and itself from a copy in the temporary folder, whose last box (captioned
 // caption) is answered with OK. The texts of its boxes, once the first process ended and gone
@@ -78,14 +45,10 @@ std::vector<std::wstring> removeFromItsCopy(const fs::path& uninstaller, const s
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (std::chrono::steady_clock::now() < deadline && !(ended && !fs::exists(gone))) {
         ended = ended || WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
-        BoxSearch search{caption, {}};
-        EnumWindows(collectBoxesCaptioned, reinterpret_cast<LPARAM>(&search));
-        for (HWND box : search.boxes) {
+        for (HWND box : boxesOfRun(caption, process.dwProcessId, temp)) {
             if (!answered.insert(box).second)
                 continue;
-            std::wstring text;
-            EnumChildWindows(box, collectBoxText, reinterpret_cast<LPARAM>(&text));
-            texts.push_back(text);
+            texts.push_back(boxText(box));
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         if (ended)

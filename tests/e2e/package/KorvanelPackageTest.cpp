@@ -234,33 +234,6 @@ struct UninstallerRun {
     std::vector<std::wstring> boxTexts;
 };
 
-BOOL CALLBACK collectBoxText(HWND child, LPARAM data) noexcept
-{
-    wchar_t className[32] = {}, text[2048] = {};
-    GetClassNameW(child, className, 32);
-    if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0)
-        *reinterpret_cast<std::wstring*>(data) += text;
-    return TRUE;
-}
-
-// The uninstaller's message boxes, found by their caption: the package's uninstall caption in the
-// language of the setup that installed it.
-struct UninstallBoxSearch {
-    const std::wstring& caption;
-    std::vector<HWND> boxes;
-};
-
-BOOL CALLBACK collectUninstallBoxes(HWND window, LPARAM data) noexcept
-{
-    auto* search = reinterpret_cast<UninstallBoxSearch*>(data);
-    wchar_t className[32] = {}, title[64] = {};
-    GetClassNameW(window, className, 32);
-    GetWindowTextW(window, title, 64);
-    if (IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 && search->caption == title)
-        search->boxes.push_back(window);
-    return TRUE;
-}
-
 // What the uninstaller's boxes said, one box a line, for a failure's message.
 std::string saidInBoxes(const UninstallerRun& run)
 {
@@ -299,16 +272,12 @@ UninstallerRun uninstallAsAPerson(const fs::path& uninstaller, const fs::path& t
     bool ended = false;
     while (std::chrono::steady_clock::now() < deadline) {
         ended = ended || WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
-        UninstallBoxSearch search{caption, {}};
-        EnumWindows(collectUninstallBoxes, reinterpret_cast<LPARAM>(&search));
-        const std::vector<HWND>& boxes = search.boxes;
+        const std::vector<HWND> boxes = boxesOfRun(caption, process.dwProcessId, temp.wstring());
         for (HWND box : boxes) {
             if (answered.count(box))
                 continue;
             answered.insert(box);
-            std::wstring text;
-            EnumChildWindows(box, collectBoxText, reinterpret_cast<LPARAM>(&text));
-            run.boxTexts.push_back(text);
+            run.boxTexts.push_back(boxText(box));
             saveScreenshot(L"uninstaller-box" + std::to_wstring(run.boxTexts.size()));
             const int button = GetDlgItem(box, IDYES) ? answer : IDOK;
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
