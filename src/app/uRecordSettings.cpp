@@ -65,13 +65,10 @@ void EndRecordTrack(TKVMidiFile& Song)
 {
     TMyMidiTrack* track = Song.GetTrack(Song.TrackCount() - 1);
     if (track == nullptr) return;
-    for (int i = 0; i < track->TrackEventCount(); ++i) {
-        const TKVMidiEvent& event = *track->GetEvent(i);
-        if (event.Event() == 0xFF && event.Data1() == 0x2F) {
-            track->UpdateDeltaTime(); // puts the end last, on the take's last event
-            Song.Watchers().EventsChanged(nullptr);
-            return;
-        }
+    if (track->HasEndEvent()) {
+        track->UpdateDeltaTime(); // puts the end last, on the take's last event
+        Song.Watchers().EventsChanged(nullptr);
+        return;
     }
     track->PutEndEvent();
 }

@@ -48,6 +48,13 @@ void TMyMidiTrack::PutEndEvent()
     PutEvent(MakeMetaEvent(MetaEndOfTrack, ""));
 }
 
+bool TMyMidiTrack::HasEndEvent() const
+{
+    for (const auto& event : FTrackEventList)
+        if (IsEndOfTrack(*event)) return true;
+    return false;
+}
+
 int TMyMidiTrack::AddEvent(std::unique_ptr<TKVMidiEvent> mEvent, std::unique_ptr<TKVMidiEvent> relatedOff)
 {
     KV_ASSERT(mEvent != nullptr, "AddEvent without an event.");

@@ -34,6 +34,8 @@ public:
     // Append a copyright-notice meta event / an end-of-track event through PutEvent.
     void PutCopyright();
     void PutEndEvent();
+    // The track holds an end-of-track event.
+    bool HasEndEvent() const;
     // Appends mEvent, then relatedOff (which becomes mEvent's RelatedEvent) when given; returns
     // the index of the last event appended. Nothing is sorted or re-timed: call UpdateDeltaTime.
     int AddEvent(std::unique_ptr<TKVMidiEvent> mEvent, std::unique_ptr<TKVMidiEvent> relatedOff = nullptr);

@@ -43,7 +43,11 @@ std::vector<const TKVMidiEvent*> DeleteListedEvents(TKVMidiFile& Song, const std
     for (int t = 0; t < Song.TrackCount(); ++t) {
         if (byTrack[static_cast<std::size_t>(t)].empty()) continue;
         TMyMidiTrack* track = Song.GetTrack(t);
+        const bool ended = track->HasEndEvent();
         track->DelEvents(byTrack[static_cast<std::size_t>(t)]);
+        // A track that ended keeps an end, or the song would play until Stop and be saved
+        // without one: a deleted end-of-track comes back on the track's last event.
+        if (ended && !track->HasEndEvent()) track->PutEndEvent();
         track->UpdateDeltaTime();
     }
     Song.Watchers().EventsChanged(Source);

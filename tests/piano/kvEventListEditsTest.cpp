@@ -66,6 +66,48 @@ TEST(EventListEdits, DeleteTakesEachNoteWholeAndNamesEveryRowToDrop)
     }
 }
 
+// The end of track of the track, or nullptr; fails the test when there are several.
+TKVMidiEvent* EndOf(const TMyMidiTrack& track)
+{
+    TKVMidiEvent* end = nullptr;
+    for (int i = 0; i < track.TrackEventCount(); ++i) {
+        TKVMidiEvent* e = track.GetEvent(i);
+        if (e->Event() != 0xFF || e->Data1() != 0x2F) continue;
+        EXPECT_EQ(end, nullptr) << "a second end of track";
+        end = e;
+    }
+    return end;
+}
+
+TEST(EventListEdits, ATrackWhoseEndIsDeletedEndsAtItsLastEvent)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> pitches; // notes deleted besides the end of track 1
+        std::int32_t end;         // where track 1 then ends
+    };
+    const Case cases[] = {
+        {"the end alone", {}, 1440},
+        {"the end and the last note", {64}, 960},
+        {"the end and every note", {62, 64}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {1, 62, 480, 960}, {1, 64, 960, 1440}}, 2);
+        TMyMidiTrack& track = *song->GetTrack(1);
+        TKVMidiEvent* oldEnd = EndOf(track);
+        ASSERT_NE(oldEnd, nullptr);
+        std::vector<TKVMidiEvent*> selected{oldEnd};
+        for (int p : c.pitches) selected.push_back(FindNote(*song, p, (p - 60) * 240));
+        const std::vector<const TKVMidiEvent*> removed = DeleteListedEvents(*song, selected);
+        EXPECT_NE(std::find(removed.begin(), removed.end(), oldEnd), removed.end()) << "the deleted end's row stays";
+        const TKVMidiEvent* end = EndOf(track);
+        ASSERT_NE(end, nullptr) << "the track no longer ends";
+        EXPECT_EQ(end, track.GetEvent(track.TrackEventCount() - 1));
+        EXPECT_EQ(end->StartTime(), c.end);
+    }
+}
+
 TEST(EventListEdits, EventsTheSongDoesNotHoldAreSkipped)
 {
     auto song = test::MakeRollSong(480, {{0, 60, 0, 480}}, 1);
