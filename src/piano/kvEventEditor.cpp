@@ -102,11 +102,12 @@ void ApplyEventValues(TKVMidiFile& Song, TKVMidiEvent& Event, const TKVEventValu
 {
     const int from = TrackHoldingEvent(Song, &Event);
     if (from < 0) return;
-    TMyMidiTrack* track = Song.GetTrack(from);
+    TMyMidiTrack* const source = Song.GetTrack(from);
+    const bool sourceEnded = source->HasEndEvent();
+    TMyMidiTrack* track = source;
     TMyMidiTrack* target = Song.GetTrack(Values.Track);
     if (target != nullptr && target != track) {
         std::vector<std::unique_ptr<TKVMidiEvent>> moved = track->DelEvent(&Event, false);
-        track->UpdateDeltaTime();
         std::unique_ptr<TKVMidiEvent> self, partner;
         for (auto& e : moved) {
             e->SetTrack(Values.Track);
@@ -124,7 +125,11 @@ void ApplyEventValues(TKVMidiFile& Song, TKVMidiEvent& Event, const TKVEventValu
         track = target;
     }
     WriteEventValues(Event, Values);
-    track->UpdateDeltaTime();
+    // An end-of-track made into another event, or moved to another track, leaves an end behind:
+    // a track without one would play until Stop and be saved unended.
+    if (sourceEnded && !source->HasEndEvent()) source->PutEndEvent();
+    source->UpdateDeltaTime();
+    if (track != source) track->UpdateDeltaTime();
     Song.Watchers().EventsChanged(Source);
 }
 

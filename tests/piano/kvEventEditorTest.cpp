@@ -184,5 +184,33 @@ TEST(EventEditor, ApplyMovesANoteWithItsNoteOffToAnotherTrackAndResortsBoth)
     EXPECT_EQ(stray.Data1(), 0);
 }
 
+TEST(EventEditor, AnEndOfTrackEditedIntoAnotherEventOrMovedLeavesAnEndOnTheTracksLastEvent)
+{
+    struct Case {
+        const char* what;
+        TKVEventFields fields; // applied to the end of track 2
+    };
+    const Case cases[] = {
+        {"made a text event", {2, "", "$01", "", "", "words"}},
+        {"moved to track 1", {1, "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {1, 62, 960, 1440}}, 2);
+        const TMyMidiTrack& track = *song->GetTrack(1);
+        TKVMidiEvent* end = track.GetEvent(track.TrackEventCount() - 1);
+        ASSERT_EQ(end->Data1(), 0x2F);
+        ApplyEventValues(*song, *end, ReadEventFields(*end, c.fields));
+        if (!track.HasEndEvent()) {
+            ADD_FAILURE() << "the track no longer ends";
+            continue;
+        }
+        const TKVMidiEvent& last = *track.GetEvent(track.TrackEventCount() - 1);
+        EXPECT_EQ(last.Event(), 0xFF);
+        EXPECT_EQ(last.Data1(), 0x2F);
+        EXPECT_EQ(last.StartTime(), 1440);
+    }
+}
+
 } // namespace
 } // namespace kv

@@ -102,7 +102,10 @@ TEST(EventListEdits, ATrackWhoseEndIsDeletedEndsAtItsLastEvent)
         const std::vector<const TKVMidiEvent*> removed = DeleteListedEvents(*song, selected);
         EXPECT_NE(std::find(removed.begin(), removed.end(), oldEnd), removed.end()) << "the deleted end's row stays";
         const TKVMidiEvent* end = EndOf(track);
-        ASSERT_NE(end, nullptr) << "the track no longer ends";
+        if (end == nullptr) {
+            ADD_FAILURE() << "the track no longer ends";
+            continue;
+        }
         EXPECT_EQ(end, track.GetEvent(track.TrackEventCount() - 1));
         EXPECT_EQ(end->StartTime(), c.end);
     }
