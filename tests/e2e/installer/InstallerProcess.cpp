@@ -81,19 +81,6 @@ struct RunBoxes {
     std::vector<HWND> boxes;
 };
 
-// The file the process id runs, or nothing when it cannot be asked.
-std::filesystem::path programOf(DWORD processId)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process)
-        return {};
-    wchar_t image[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const bool named = QueryFullProcessImageNameW(process, 0, image, &length) != 0;
-    CloseHandle(process);
-    return named ? std::filesystem::path(image) : std::filesystem::path();
-}
-
 bool runsFromFolder(DWORD processId, const std::wstring& folder)
 {
     const std::filesystem::path program = programOf(processId);
@@ -121,6 +108,18 @@ BOOL CALLBACK collectBoxOfRun(HWND window, LPARAM data) noexcept
 }
 
 } // namespace
+
+std::filesystem::path programOf(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return {};
+    wchar_t image[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, image, &length) != 0;
+    CloseHandle(process);
+    return named ? std::filesystem::path(image) : std::filesystem::path();
+}
 
 std::vector<HWND> boxesOfRun(const std::wstring& caption, DWORD processId, const std::wstring& folder)
 {

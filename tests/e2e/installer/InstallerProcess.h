@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ InstallerRun runInstallerProcess(const std::wstring& program, const std::wstring
                                  const std::wstring& tempFolder,
                                  const std::function<void(const std::wstring&)>& onBox = {},
                                  InstallerUser user = InstallerUser::Own);
+
+// The file the process runs, or an empty path when it cannot be asked.
+std::filesystem::path programOf(DWORD processId);
 
 // The message boxes captioned caption that the process processId shows, or a program that lies in
 // folder (the copy in the temporary folder an uninstaller removes itself from). Another test's

@@ -206,14 +206,8 @@ BOOL CALLBACK findStartedKorvanel(HWND window, LPARAM data) noexcept
         return TRUE;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
-    if (!process)
-        return TRUE;
-    wchar_t image[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const bool named = QueryFullProcessImageNameW(process, 0, image, &length) != 0;
-    CloseHandle(process);
-    if (named && lstrcmpiW(image, search->program.c_str()) == 0) {
+    const fs::path image = programOf(owner);
+    if (!image.empty() && lstrcmpiW(image.c_str(), search->program.c_str()) == 0) {
         search->found = owner;
         return FALSE;
     }
