@@ -90,10 +90,11 @@ TFileStream::~TFileStream()
     if (FHandle) std::fclose(FHandle);
 }
 
-[[noreturn]] void TFileStream::RaiseError(const char* What)
+// Message: a text with the file's name (%s) and the system's reason (%s), in this order. Error is
+// read from errno before the text is loaded, which might change it.
+[[noreturn]] void TFileStream::RaiseError(int Error, const std::string& Message)
 {
-    const int error = errno;
-    throw EStreamError(ResStr(What) + " \"" + FFileName + "\". " + Reason(error));
+    throw EStreamError(Format(Message, {FFileName, Reason(Error)}));
 }
 
 std::int64_t TFileStream::Tell()
@@ -103,7 +104,10 @@ std::int64_t TFileStream::Tell()
 #else
     const std::int64_t position = ftello(FHandle);
 #endif
-    if (position < 0) RaiseError("Cannot get the position in file");
+    if (position < 0) {
+        const int error = errno;
+        RaiseError(error, ResStr("Cannot get the position in file \"%s\". %s"));
+    }
     return position;
 }
 
@@ -115,7 +119,10 @@ void TFileStream::SeekTo(std::int64_t Position)
     static_assert(sizeof(off_t) >= 8, "64-bit file offsets needed");
     const int failed = fseeko(FHandle, static_cast<off_t>(Position), SEEK_SET);
 #endif
-    if (failed != 0) RaiseError("Cannot seek in file");
+    if (failed != 0) {
+        const int error = errno;
+        RaiseError(error, ResStr("Cannot seek in file \"%s\". %s"));
+    }
     FLastOp = TLastOp::None;
 }
 
@@ -163,7 +170,10 @@ std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 #else
         const int failed = fseeko(FHandle, 0, SEEK_END);
 #endif
-        if (failed != 0) RaiseError("Cannot seek in file");
+        if (failed != 0) {
+            const int error = errno;
+            RaiseError(error, ResStr("Cannot seek in file \"%s\". %s"));
+        }
         FLastOp = TLastOp::None;
         base = Tell();
     }
@@ -182,12 +192,12 @@ void TFileStream::SetSize(std::int64_t NewSize)
     Flush();
 #ifdef _WIN32
     const int error = _chsize_s(_fileno(FHandle), NewSize);
-    if (error != 0) {
-        errno = error;
-        RaiseError("Cannot set the size of file");
-    }
+    if (error != 0) RaiseError(error, ResStr("Cannot set the size of file \"%s\". %s"));
 #else
-    if (ftruncate(fileno(FHandle), static_cast<off_t>(NewSize)) != 0) RaiseError("Cannot set the size of file");
+    if (ftruncate(fileno(FHandle), static_cast<off_t>(NewSize)) != 0) {
+        const int error = errno;
+        RaiseError(error, ResStr("Cannot set the size of file \"%s\". %s"));
+    }
 #endif
     SeekTo(std::min(position, NewSize)); // also drops what stdio had buffered for reading
 }

@@ -34,7 +34,7 @@ private:
     enum class TLastOp { None, Read, Write }; // stdio needs a seek between reading and writing
     void SeekTo(std::int64_t Position);
     std::int64_t Tell();
-    [[noreturn]] void RaiseError(const char* What);
+    [[noreturn]] void RaiseError(int Error, const std::string& Message);
 
     std::string FFileName;
     std::FILE* FHandle = nullptr;

@@ -29,7 +29,7 @@ bool PassOverForeignChunk(TMidiChunkReader& File, const std::string& Id)
     if (Id == "MThd" || File.Remaining() < 4) return false;
     const std::uint32_t length = File.ReadBigEndian(4);
     if (length > File.Remaining()) return false;
-    File.Skip(length, "a chunk");
+    File.Skip(length, riBytes);
     return true;
 }
 
@@ -62,14 +62,14 @@ void TKVMidiFile::ReadFile(TMemoryStream& Stream)
     FHighNote = 0;
     try {
         if (FFileType == feMidi) {
-            TMidiChunkReader file(Stream.Memory(), static_cast<std::size_t>(Stream.Size()), "the file");
+            TMidiChunkReader file(Stream.Memory(), static_cast<std::size_t>(Stream.Size()), 0);
             ReadHeader(file);
             const std::size_t tracksStart = file.FileOffset();
             while (!file.AtEnd() && ReadTrack(file)) {
             }
             // A song of no track would open as a song that plays nothing, for ever.
             if (TrackCount() == 0)
-                throw EMidiFileError(Format("the file holds no track (at byte %u of the file).", {tracksStart}));
+                throw EMidiFileError(Format(ResStr("the file holds no track (at byte %u of the file)."), {tracksStart}));
         } else {
             ReadOve();
         }
@@ -91,18 +91,17 @@ void TKVMidiFile::ReadHeader(TMidiChunkReader& File)
 {
     // Told as every other reading error is: where in the file (and, by ReadFile, which file).
     const auto invalidHeader = [](std::size_t Offset) {
-        return EMidiFileError(Format(ResStr("Invalid midi header!") + " (at byte %u of the file).", {Offset}));
+        return EMidiFileError(Format(ResStr("%s (at byte %u of the file)."), {ResStr("Invalid midi header!"), Offset}));
     };
     const std::size_t size = File.Remaining();
-    if (size < 4 || File.ReadBytes(4, "the header id") != "MThd") throw invalidHeader(0);
+    if (size < 4 || File.ReadBytes(4, riBytes) != "MThd") throw invalidHeader(0);
     if (File.Remaining() < 4 + HeaderDataSize) throw invalidHeader(size);
     const std::uint32_t length = File.ReadBigEndian(4);
     // A shorter header would take the first bytes of the next chunk for its fields.
     if (length < HeaderDataSize)
-        throw EMidiFileError(Format(ResStr("Invalid midi header!") +
-                                        " Its length is %u bytes, less than the 6 of format, number of tracks and "
-                                        "division (at byte 4 of the file).",
-                                    {length}));
+        throw EMidiFileError(Format(ResStr("%s Its length is %u bytes, less than the 6 of format, number of tracks and "
+                                           "division (at byte 4 of the file)."),
+                                    {ResStr("Invalid midi header!"), length}));
     const std::uint32_t format = File.ReadBigEndian(2);
     FMidiHeader.NumberTracks = static_cast<std::int32_t>(File.ReadBigEndian(2));
     FMidiHeader.PulsesPerQuarter = static_cast<std::int32_t>(File.ReadBigEndian(2));
@@ -110,17 +109,17 @@ void TKVMidiFile::ReadHeader(TMidiChunkReader& File)
     // A longer header carries fields of later versions of the format; they are passed over.
     if (length > HeaderDataSize) {
         if (length - HeaderDataSize > File.Remaining()) throw invalidHeader(4);
-        File.Skip(length - HeaderDataSize, "the header");
+        File.Skip(length - HeaderDataSize, riBytes);
     }
 }
 
 bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
 {
-    const std::string id = File.ReadBytes(static_cast<std::uint32_t>(std::min<std::size_t>(4, File.Remaining())), "a chunk id");
+    const std::string id = File.ReadBytes(static_cast<std::uint32_t>(std::min<std::size_t>(4, File.Remaining())), riBytes);
     if (id != "MTrk") return PassOverForeignChunk(File, id);
     const int number = TrackCount() + 1;
     const std::uint32_t length = File.ReadBigEndian(4);
-    TMidiChunkReader body = File.ReadChunk(length, Format("track %d", {number}), Format("track chunk %d", {number}));
+    TMidiChunkReader body = File.ReadChunk(length, number);
 
     auto owned = std::make_unique<TMyMidiTrack>();
     TMyMidiTrack& track = *owned;
@@ -157,17 +156,17 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
             else if (runningStatus != 0)
                 status = runningStatus;
             else
-                Body.Fail(Format("data byte $%.2x comes before any status byte", {status}));
+                Body.FailNoStatus(status);
             event->SetEvent(status);
 
             if (status == MetaStatus) {
                 const std::size_t statusOffset = Body.FileOffset() - 1;
                 event->SetData1(Body.ReadByte());
-                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a meta event"));
+                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), riMetaData));
                 if (event->Data1() == MetaTempo && IsZeroTempo(event->Letter()))
                     FReadFaults.push_back({rfZeroTempo, Track.TrackIndex(), statusOffset});
             } else if (status == SysExStatus || status == SysExEscapeStatus) {
-                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), "a system-exclusive event"));
+                event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), riSysExData));
             } else if (status < 0xF0) {
                 runningStatus = status;
                 const std::uint8_t data1 = Body.ReadDataByte();

@@ -1,8 +1,12 @@
 // The German language file the package ships, read by the program's own language code: its
 // texts translate, every key is a text the program's code really gives (a misspelt key would
-// translate nothing), and the file is UTF-8, as the windows show the texts.
+// translate nothing), every text the code loads has a German line that takes the same arguments,
+// and the file is UTF-8, as the windows show the texts.
 #include "app/uLanguage.h"
+#include "base/Exceptions.h"
 #include "base/TIniFile.h"
+#include "midi/kvMidiFile.h"
+#include "midi/kvMidiFileBuilder.h"
 #include "piano/kvPianoKeyLayout.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 
 namespace kv {
@@ -56,20 +62,95 @@ bool IsUtf8(const std::string& Text)
     return true;
 }
 
-// The program's sources, lower-cased, where its texts are written: its own and its run time's.
+// A text written as string literals on several lines ("... and "
+// "division") as the compiler joins it.
+std::string LiteralsJoined(const std::string& Source)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < Source.size(); ++i) {
+        if (Source[i] == '"') {
+            std::size_t k = i + 1;
+            while (k < Source.size() && (Source[k] == ' ' || Source[k] == '\t' || Source[k] == '\r')) ++k;
+            if (k < Source.size() && Source[k] == '\n') {
+                while (k < Source.size() && std::isspace(static_cast<unsigned char>(Source[k]))) ++k;
+                if (k < Source.size() && Source[k] == '"') {
+                    i = k;
+                    continue;
+                }
+            }
+        }
+        joined += Source[i];
+    }
+    return joined;
+}
+
+// The program's sources, where its texts are written: its own and its run time's.
 std::string ProgramSources()
 {
     std::string all;
     for (const char* folder : {"/src/app", "/src/piano", "/src/midi", "/src/gui", "/src/base"})
         for (const auto& item : fs::recursive_directory_iterator(HostPath(std::string(KV_PROJECT_SOURCE_DIR) + folder)))
             if (item.path().extension() == ".cpp" || item.path().extension() == ".h") all += ReadAll(item.path());
-    return Lower(all);
+    return LiteralsJoined(all);
 }
 
+// The texts of the program's sources that it loads through ResStr: ResStr("...") with one
+// string literal, its escapes undone.
+std::set<std::string> LoadedTexts()
+{
+    const std::string all = ProgramSources();
+    std::set<std::string> texts;
+    const std::string call = "ResStr(\"";
+    for (std::size_t at = all.find(call); at != std::string::npos; at = all.find(call, at + 1)) {
+        std::string text;
+        std::size_t i = at + call.size();
+        for (; i < all.size() && all[i] != '"'; ++i) {
+            if (all[i] == '\\' && i + 1 < all.size()) ++i;
+            text += all[i];
+        }
+        if (i + 1 < all.size() && all[i + 1] == ')') texts.insert(text);
+    }
+    return texts;
+}
+
+// The arguments a format text takes: argument index -> conversion letter ("%s", "%1:d", "%.2x").
+// A text without "%" takes none.
+std::map<int, char> FormatArguments(const std::string& Text)
+{
+    std::map<int, char> arguments;
+    int next = 0;
+    for (std::size_t i = Text.find('%'); i != std::string::npos && i + 1 < Text.size(); i = Text.find('%', i + 1)) {
+        std::size_t k = i + 1;
+        if (Text[k] == '%') {
+            i = k;
+            continue;
+        }
+        std::size_t digits = k;
+        while (digits < Text.size() && std::isdigit(static_cast<unsigned char>(Text[digits]))) ++digits;
+        if (digits < Text.size() && Text[digits] == ':' && digits > k) {
+            next = std::stoi(Text.substr(k, digits - k));
+            k = digits + 1;
+        }
+        while (k < Text.size() && (Text[k] == '-' || Text[k] == '.' || std::isdigit(static_cast<unsigned char>(Text[k])))) ++k;
+        if (k < Text.size()) arguments[next++] = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[k])));
+        i = k;
+    }
+    return arguments;
+}
+
+// The language file loaded and run-time texts translated, as while a window of the program is open.
 class ShippedLanguageFile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Language().Load(ShippedFile)) << ShippedFile; }
-    void TearDown() override { Language().Clear(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Language().Load(ShippedFile)) << ShippedFile;
+        Language().HookLoadResString();
+    }
+    void TearDown() override
+    {
+        Language().UnhookLoadResString();
+        Language().Clear();
+    }
 };
 
 TEST_F(ShippedLanguageFile, TranslatesTheProgramsTextsIntoGerman)
@@ -90,7 +171,7 @@ TEST_F(ShippedLanguageFile, TranslatesTheProgramsTextsIntoGerman)
 TEST_F(ShippedLanguageFile, IsUtf8AndEveryKeyIsATextOfTheProgram)
 {
     EXPECT_TRUE(IsUtf8(ReadAll(ShippedFile)));
-    const std::string sources = ProgramSources();
+    const std::string sources = Lower(ProgramSources());
     const auto entries = TIniFile(ShippedFile).ReadSectionValues("Translator");
     ASSERT_FALSE(entries.empty());
     for (const auto& [key, value] : entries) {
@@ -100,6 +181,71 @@ TEST_F(ShippedLanguageFile, IsUtf8AndEveryKeyIsATextOfTheProgram)
         EXPECT_NE(sources.find('"' + written + '"'), std::string::npos) << "no text \"" << key << "\" in the program";
         EXPECT_FALSE(value.empty()) << key;
     }
+}
+
+// A text the program loads without a German line stays English in the German interface.
+TEST_F(ShippedLanguageFile, EveryTextTheProgramLoadsHasAGermanLine)
+{
+    std::set<std::string> keys;
+    for (const auto& entry : TIniFile(ShippedFile).ReadSectionValues("Translator")) keys.insert(Lower(entry.first));
+    const std::set<std::string> texts = LoadedTexts();
+    EXPECT_GE(texts.size(), 50u); // the scan finds the program's texts
+    for (const std::string& text : texts) EXPECT_TRUE(keys.count(Lower(text))) << "no German for \"" << text << "\"";
+}
+
+// A translation is a format text in its own right: another conversion, or one more or fewer,
+// would make the message fail as it is built, and the user would read nothing of it.
+TEST_F(ShippedLanguageFile, EveryTranslationTakesTheArgumentsOfItsText)
+{
+    for (const auto& [key, value] : TIniFile(ShippedFile).ReadSectionValues("Translator"))
+        EXPECT_EQ(FormatArguments(value), FormatArguments(key)) << key << "=" << value;
+}
+
+// A file that is no song is refused with a message wholly in German: which file, what is wrong
+// and where, each sentence in German word order.
+TEST_F(ShippedLanguageFile, TellsInGermanWhyASongCannotBeRead)
+{
+    using test::Chunk;
+    using test::Header;
+    using test::Hex;
+    using test::OneTrackFile;
+    const std::string header = Header(1, 1, 96);
+    const std::pair<std::string, const char*> files[] = {
+        {"", "Ung\xC3\xBCltiger MIDI-Kopf! (bei Byte 0 der Datei)."},
+        {Chunk("MThd", Hex("00 01 00 01")) + Chunk("MTrk", Hex("00 FF 2F 00")),
+         "Ung\xC3\xBCltiger MIDI-Kopf! Seine L\xC3\xA4nge betr\xC3\xA4gt 4 Bytes, weniger als die 6 f\xC3\xBCr Format, Spurenzahl und "
+         "Zeitteilung (bei Byte 4 der Datei)."},
+        {header, "Sie enth\xC3\xA4lt keine Spur (bei Byte 14 der Datei)."},
+        {header + "MTrk" + Hex("00 00"), "Eine Zahl von 4 Bytes reicht \xC3\xBC" "ber das Dateiende hinaus (2 Bytes \xC3\xBC" "brig) (bei Byte 18 der Datei)."},
+        {header + "MTrk" + test::BigEndian32(100) + Hex("00 FF 2F 00"),
+         "Der Block von Spur 1 mit 100 Bytes reicht \xC3\xBC" "ber das Dateiende hinaus (4 Bytes \xC3\xBC" "brig) (bei Byte 22 der Datei)."},
+        {OneTrackFile(Hex("00 90 3C")), "In Spur 1 ist ein Ereignis am Ende abgeschnitten (bei Byte 25 der Datei)."},
+        {OneTrackFile(Hex("00 90 3C 90")), "In Spur 1 steht Byte $90, wo ein Datenbyte hingeh\xC3\xB6rt (bei Byte 25 der Datei)."},
+        {header + Chunk("MTrk", "") + Chunk("MTrk", Hex("00 3C 40")),
+         "In Spur 2 steht Datenbyte $3C vor jedem Statusbyte (bei Byte 31 der Datei)."},
+        {OneTrackFile(Hex("00 FF 2F 00 80 80")), "In Spur 1 endet eine Zahl variabler L\xC3\xA4nge nicht (bei Byte 28 der Datei)."},
+        {OneTrackFile(Hex("FF FF FF FF FF 7F 90 3C 40")),
+         "In Spur 1 ist eine Zahl variabler L\xC3\xA4nge gr\xC3\xB6\xC3\x9F" "er als 32 Bit (bei Byte 22 der Datei)."},
+        {OneTrackFile(Hex("00 FF 01 05 41")),
+         "In Spur 1 reicht ein Meta-Ereignis von 5 Bytes \xC3\xBC" "ber ihr Ende hinaus (1 Bytes \xC3\xBC" "brig) (bei Byte 26 der Datei)."},
+        {OneTrackFile(Hex("00 F0 05 7E 7F")),
+         "In Spur 1 reicht ein SysEx-Ereignis von 5 Bytes \xC3\xBC" "ber ihr Ende hinaus (2 Bytes \xC3\xBC" "brig) (bei Byte 25 der Datei)."},
+    };
+    const fs::path folder = fs::path(testing::TempDir()) / "kvShippedLanguageFile";
+    fs::create_directories(folder);
+    const std::string path = (folder / "broken.mid").string();
+    for (const auto& [bytes, german] : files) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        TKVMidiFile song(nullptr);
+        song.SetFileName(path);
+        try {
+            song.ReadFile();
+            ADD_FAILURE() << "read: " << german;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Die Datei \"" + path + "\" kann nicht gelesen werden: " + german);
+        }
+    }
+    fs::remove_all(folder);
 }
 
 // The keyboard picture names the keys as German keyboards do; letters, digits and signs stay.
