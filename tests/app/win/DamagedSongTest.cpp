@@ -2,6 +2,7 @@
 // in the main window: what can be read is opened, and the user is told once, with the file's
 // name, what was wrong; Play then says again that the song cannot be played. Files that are no
 // song are refused, naming the file and the byte.
+#include "app/uLanguage.h"
 #include "app/win/KorvanelWindowsFixture.h"
 #include "app/win/fMain.h"
 #include "base/Exceptions.h"
@@ -121,6 +122,55 @@ TEST_F(DamagedSongs, SongsThatCannotBeReadAreRefusedNamingTheFileAndTheByte)
         Pump();
         EXPECT_EQ(main->MidiFile1->FileName(), good);
         EXPECT_EQ(main->MidiFile1->TrackCount(), 1);
+    }
+}
+
+// The windows of a German user: the shipped language file loaded before they are made.
+class GermanDamagedSongs : public DamagedSongs {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Language().Load(std::string("Z:") + KV_PACKAGE_SOURCE_DIR + "/de_DE.lng"));
+        DamagedSongs::SetUp();
+    }
+    void TearDown() override
+    {
+        DamagedSongs::TearDown();
+        Language().Clear();
+    }
+};
+
+// What the user reads when a song cannot be opened, or opens damaged, is German from the first
+// word to the last.
+TEST_F(GermanDamagedSongs, WhatIsWrongWithASongIsToldInGerman)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Before; // the message, before and after the file's name
+        std::string After;
+    } songs[] = {
+        {"shortheader.mid", test::Chunk("MThd", test::Hex("00 01 00 01")) + NoteTrack, "Die Datei \"",
+         "\" kann nicht gelesen werden: Ung\xC3\xBCltiger MIDI-Kopf! Seine L\xC3\xA4nge betr\xC3\xA4gt 4 Bytes, weniger als die 6 "
+         "f\xC3\xBCr Format, Spurenzahl und Zeitteilung (bei Byte 4 der Datei)."},
+        {"cut.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00  00 90")), "Die Datei \"",
+         "\" kann nicht gelesen werden: In Spur 1 ist ein Ereignis am Ende abgeschnitten (bei Byte 32 der Datei)."},
+        {"five.mid", test::Header(1, 5, 96) + NoteTrack, "Das Lied \"",
+         "\" wurde ge\xC3\xB6" "ffnet, ist aber besch\xC3\xA4" "digt.\nSein Kopf nennt 5 Spuren, die Datei enth\xC3\xA4lt 1: Die "
+         "gefundenen Spuren wurden ge\xC3\xB6" "ffnet."},
+    };
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.Name);
+        const std::string path = Write(song.Name, song.Bytes);
+        errors.clear();
+        try {
+            main->OpenMidiFile(path);
+        } catch (const Exception& e) {
+            errors.push_back(e.Message());
+        }
+        Pump();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], song.Before + path + song.After);
     }
 }
 
