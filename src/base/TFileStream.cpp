@@ -21,9 +21,19 @@ namespace kv {
 
 namespace {
 
+// The system's reason in the program's language: the reasons a file is commonly refused for are
+// the program's own texts; any other is the run time's text.
 std::string Reason(int error)
 {
-    return std::strerror(error);
+    switch (error) {
+    case ENOENT: return ResStr("No such file or directory");
+    case EACCES: return ResStr("Permission denied");
+    case EISDIR: return ResStr("Is a directory");
+    case EMFILE: return ResStr("Too many open files");
+    case ENOSPC: return ResStr("No space left on device");
+    case EROFS: return ResStr("Read-only file system");
+    default: return std::strerror(error);
+    }
 }
 
 // Opens a file by its UTF-8 name: through the wide name on Windows, so that any name works.

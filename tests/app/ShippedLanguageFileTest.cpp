@@ -245,6 +245,16 @@ TEST_F(ShippedLanguageFile, TellsInGermanWhyASongCannotBeRead)
             EXPECT_EQ(e.Message(), "Die Datei \"" + path + "\" kann nicht gelesen werden: " + german);
         }
     }
+    // A song that is not there: the system's reason is German too.
+    fs::remove(path);
+    TKVMidiFile song(nullptr);
+    song.SetFileName(path);
+    try {
+        song.ReadFile();
+        ADD_FAILURE() << "read a missing file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden. Datei oder Ordner nicht gefunden");
+    }
     fs::remove_all(folder);
 }
 
