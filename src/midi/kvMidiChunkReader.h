@@ -26,7 +26,6 @@ public:
     // whole file is read by counts of bytes.
     TMidiChunkReader(const std::uint8_t* Data, std::size_t Size, int Track, std::size_t FileOffset = 0);
 
-    int Track() const { return FTrack; }
     bool AtEnd() const { return FPosition == FSize; }
     std::size_t Remaining() const { return FSize - FPosition; }
     // Offset of the next byte in the file.
