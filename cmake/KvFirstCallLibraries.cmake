@@ -72,3 +72,15 @@ function(kv_bind_at_first_call target)
   target_link_options(${target} PRIVATE "LINKER:--undefined=${helper}")
   target_link_libraries(${target} PRIVATE delayimp)
 endfunction()
+
+# kv_enter_through(target function): the target's program starts at function, a C function without
+# arguments that the target links, instead of at the C runtime's start (which function calls). For
+# the programs that bind libraries at their first call, RestrictedStart.cpp restricts the library
+# search there, before the runtime's start and the constructors of static objects can load one.
+function(kv_enter_through target function)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # 32-bit C names carry a leading underscore.
+    set(function "_${function}")
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:--entry=${function}" "LINKER:--undefined=${function}")
+endfunction()

@@ -17,8 +17,6 @@
 #include "uninstaller/UninstallUndo.h"
 #include "uninstaller/win/SystemText.h"
 
-#include "installer/system/win/LibrarySearch.h"
-
 #include <windows.h>
 #include <shellapi.h>
 
@@ -471,10 +469,9 @@ int run()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
-    // Before anything loads a library: none may come from this program's folder (the
-    // installation's, or the temporary folder), nor do the system libraries it binds at their
-    // first call and what they import.
-    restrictLibrarySearch();
+    // The entry point restricted the library search before the C runtime started: no library comes
+    // from this program's folder (the installation's, or the temporary folder), nor do the system
+    // libraries it binds at their first call and what they import.
     try {
         return run();
     } catch (...) {

@@ -142,3 +142,22 @@ TEST_F(PlantedLibrary, BesideTheUninstallerIsNeverLoadedInPlaceOfTheSystemsOwn)
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(loaded(markers), "");
 }
+
+// A program whose start fails before its WinMain (the allocation of a static object): the fatal
+// error's box binds the window library, and with it what that library imports, before the
+// installer's own code runs. The program is built as the installer is and starts as it does: the
+// library search is already restricted then, and none of the planted libraries runs.
+TEST_F(PlantedLibrary, BesideAProgramWhoseStartFailsBeforeWinMainIsNeverLoaded)
+{
+    setupName_ = L"planted_library_early_failure.exe";
+    const fs::path program = folder_ / setupName_;
+    fs::copy_file(besideTestProgram("fails_before_winmain.exe"), program);
+    const std::vector<fs::path> markers = plantAll();
+
+    const InstallerRun result = runInstallerProcess(program.wstring(), L"", tempFolder());
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.boxTexts, std::vector<std::wstring>{L"Out of memory"});
+    EXPECT_EQ(loaded(markers), "");
+}
