@@ -4,11 +4,12 @@
 #include "base/Format.h"
 #include "base/ResStr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <vector>
-#include <algorithm>
 
 namespace kv {
 
@@ -74,10 +75,6 @@ void EndRecordTrack(TKVMidiFile& Song)
     }
     track->PutEndEvent();
 }
-
-} // namespace kv
-
-namespace kv {
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "midi/kvMidiFile.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace kv {
