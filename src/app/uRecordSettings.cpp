@@ -4,9 +4,12 @@
 #include "base/Format.h"
 #include "base/ResStr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -71,6 +74,53 @@ void EndRecordTrack(TKVMidiFile& Song)
         return;
     }
     track->PutEndEvent();
+}
+
+namespace {
+
+// A note-off for every note-on of the track that no note-off ends, at Tick or, when the track
+// goes on later, at its last event.
+void EndUnendedNotes(TMyMidiTrack& Track, std::int32_t Tick)
+{
+    std::vector<std::unique_ptr<TKVMidiEvent>> ends;
+    for (int i = 0; i < Track.TrackEventCount(); ++i) {
+        const TKVMidiEvent& event = *Track.GetEvent(i);
+        if (event.EventType() != etOn || event.RelatedEvent() != nullptr) continue;
+        auto off = std::make_unique<TKVMidiEvent>();
+        off->SetEvent(static_cast<std::uint8_t>(0x80 | (event.Event() & 0x0F)));
+        off->SetData1(event.Data1());
+        off->SetStartTime(std::max(Tick, event.StartTime()));
+        ends.push_back(std::move(off));
+    }
+    for (auto& off : ends) Track.AddEvent(std::move(off));
+}
+
+} // namespace
+
+void WriteTakeSoFar(TKVMidiFile& Song, std::int32_t TakeTick)
+{
+    // The take is closed on a copy, made through the file's own bytes.
+    TMemoryStream bytes;
+    Song.WriteFile(bytes);
+    TKVMidiFile closed(nullptr);
+    closed.SetFileName(Song.FileName());
+    closed.SetFileType(Song.FileType());
+    closed.ReadFile(bytes);
+    if (TMyMidiTrack* take = closed.GetTrack(closed.TrackCount() - 1)) {
+        EndUnendedNotes(*take, TakeTick);
+        // The take went on after the end its track was written with; reading may have put
+        // another on its last event. The track keeps one, last, on the take's last event.
+        std::vector<TKVMidiEvent*> ends;
+        for (int i = 0; i < take->TrackEventCount(); ++i)
+            if (take->GetEvent(i)->Event() == 0xFF && take->GetEvent(i)->Data1() == 0x2F) ends.push_back(take->GetEvent(i));
+        take->DelEvents(ends);
+        auto end = std::make_unique<TKVMidiEvent>();
+        end->SetEvent(0xFF);
+        end->SetData1(0x2F);
+        take->AddEvent(std::move(end));
+        take->UpdateDeltaTime();
+    }
+    closed.WriteFile();
 }
 
 } // namespace kv

@@ -54,5 +54,9 @@ void PrepareRecordSong(TKVMidiFile& Song, const TRecordSettings& Settings);
 // Ends the take in the song's last track: its end of track (the take went on after it) moves
 // behind the take's last event; a track without one gets one.
 void EndRecordTrack(TKVMidiFile& Song);
+// Writes Song to its file as Stop would close the take at TakeTick, while the take goes on in
+// Song untouched: in the file the keys still held are let go at TakeTick and the record track
+// ends after its last event.
+void WriteTakeSoFar(TKVMidiFile& Song, std::int32_t TakeTick);
 
 } // namespace kv

@@ -102,6 +102,12 @@ void TKVMidiFile::WriteTrack(std::string& Out, const TMyMidiTrack& Track) const
         carriedDelta = 0;
         WriteEvent(body, event, delta);
     }
+    // A chunk without an end-of-track event is a damaged track to every reader. The song keeps
+    // an end on each track's last event; a track without events is written holding its end alone.
+    if (body.empty()) {
+        WriteVarLen(body, static_cast<std::uint32_t>(carriedDelta));
+        body += {'\xFF', '\x2F', '\x00'};
+    }
     if (body.size() > MaxTrackSize) throw Exception(Format("Overflow track size: %d!", {body.size()}));
     Out += "MTrk";
     WriteBigEndian(Out, static_cast<std::uint32_t>(body.size()), 4);

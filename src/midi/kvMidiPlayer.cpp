@@ -110,6 +110,11 @@ void TKVMidiPlayer::DropRecordClock()
     FRecordQueue.Clear();
 }
 
+std::int32_t TKVMidiPlayer::TakeTick() const
+{
+    return FRecordQueue.TickNow(FTimer.GetTickCount());
+}
+
 void TKVMidiPlayer::ContinueRecording()
 {
     CheckTiming();

@@ -87,6 +87,8 @@ public:
     // DropRecordClock stops it unused.
     void StartRecordClockNow();
     void DropRecordClock();
+    // While a take is recorded or paused: its tick now, or where it paused.
+    std::int32_t TakeTick() const;
 
     TKVMidiFile* MidiFile() const { return FMidiFile; }
     void SetMidiFile(TKVMidiFile* Value);

@@ -11,6 +11,7 @@ void TKVMidiRecordQueue::Start(std::uint32_t StartTime, const TKVTempoMap& Map)
     FStartTime = StartTime;
     FTempoMap = Map;
     FRunning = true;
+    FPaused = false;
     for (Unstamped& kept : FUnstamped) FPending.push_back({TickAt(kept.Time), std::move(kept.Event)});
     FUnstamped.clear();
 }
@@ -21,6 +22,7 @@ void TKVMidiRecordQueue::StartAhead(std::uint32_t StartTime)
     FStartTime = StartTime;
     FTempoMap.reset();
     FRunning = true;
+    FPaused = false;
 }
 
 void TKVMidiRecordQueue::Stop(std::uint32_t Now)
@@ -31,6 +33,7 @@ void TKVMidiRecordQueue::Stop(std::uint32_t Now)
     if (!FTempoMap) return; // stopped ahead of its song: nothing of it is recorded
     FStopTick = TickAt(Now);
     FTempoMap.reset();
+    FPaused = true;
 }
 
 bool TKVMidiRecordQueue::Running() const
@@ -39,11 +42,25 @@ bool TKVMidiRecordQueue::Running() const
     return FRunning;
 }
 
+std::int32_t TKVMidiRecordQueue::TickNow(std::uint32_t Now) const
+{
+    std::lock_guard guard(FLock);
+    return FRunning && FTempoMap ? TickAt(Now) : FStopTick;
+}
+
 bool TKVMidiRecordQueue::Put(std::unique_ptr<TKVMidiEvent> Event, std::uint32_t Now)
 {
     std::lock_guard guard(FLock);
-    if (!FRunning) return false;
-    FollowNote(*Event);
+    if (!FRunning) {
+        // A key of the take let go while the recording pauses ends where it paused.
+        if (FPaused && FollowNote(*Event) == nkReleased) {
+            FPending.push_back({FStopTick, std::move(Event)});
+            return true;
+        }
+        return false;
+    }
+    // A key struck before the clock started is not in the take: its release is not either.
+    if (FollowNote(*Event) == nkNotHeld) return false;
     if (FTempoMap)
         FPending.push_back({TickAt(Now), std::move(Event)});
     else
@@ -57,15 +74,20 @@ std::int32_t TKVMidiRecordQueue::TickAt(std::uint32_t Now) const
     return FTempoMap->TickAtMs(static_cast<std::int32_t>(Now - FStartTime));
 }
 
-void TKVMidiRecordQueue::FollowNote(const TKVMidiEvent& Event)
+TKVMidiRecordQueue::TNoteKind TKVMidiRecordQueue::FollowNote(const TKVMidiEvent& Event)
 {
     const std::uint8_t kind = Event.Event() & 0xF0;
-    if (kind != 0x80 && kind != 0x90) return;
+    if (kind != 0x80 && kind != 0x90) return nkNoNote;
     std::uint16_t& held = FHeld[static_cast<std::size_t>((Event.Event() & 0x0F) * 128 + (Event.Data1() & 0x7F))];
-    if (kind == 0x90 && Event.Data2() > 0)
+    if (kind == 0x90 && Event.Data2() > 0) {
+        // While the recording pauses a key struck is not recorded, and so not held.
+        if (!FRunning) return nkNoNote;
         ++held;
-    else if (held > 0)
-        --held;
+        return nkStruck;
+    }
+    if (held == 0) return nkNotHeld;
+    --held;
+    return nkReleased;
 }
 
 void TKVMidiRecordQueue::EndHeldNotes()
@@ -80,6 +102,7 @@ void TKVMidiRecordQueue::EndHeldNotes()
             FPending.push_back({FStopTick, std::move(noteOff)});
         }
     }
+    FPaused = false;
 }
 
 void TKVMidiRecordQueue::Clear()
@@ -88,6 +111,7 @@ void TKVMidiRecordQueue::Clear()
     FPending.clear();
     FUnstamped.clear();
     FHeld.fill(0);
+    FPaused = false;
 }
 
 std::vector<TKVMidiRecordQueue::Recorded> TKVMidiRecordQueue::Take()

@@ -32,11 +32,17 @@ public:
     // tick count, is where the recording paused or ended.
     void Stop(std::uint32_t Now);
     bool Running() const;
+    // The take's tick at the tick count Now while the clock runs with its song; where it last
+    // stopped otherwise.
+    std::int32_t TickNow(std::uint32_t Now) const;
     // Any thread. Stamps the event with the song tick at the tick count Now and keeps it; while
-    // the clock does not run the event is freed and false returned.
+    // the clock does not run the event is freed and false returned. A key is in the take with
+    // both its note-on and its note-off, or not at all: the release of a key that the take does
+    // not hold (struck before the clock started, or while it paused) is freed too, and a key of
+    // the take let go while the recording pauses is ended where it paused.
     bool Put(std::unique_ptr<TKVMidiEvent> Event, std::uint32_t Now);
     // Ends the recording: a note-off for every note still held, stamped where the clock last
-    // stopped, so no recorded note lacks its end. Notes held across a pause are not ended by it.
+    // stopped, so no recorded note lacks its end.
     void EndHeldNotes();
     // The messages kept so far, in the order of their ticks (messages on one tick in the order
     // they were put); the queue is left empty.
@@ -50,7 +56,9 @@ private:
         std::unique_ptr<TKVMidiEvent> Event;
     };
 
-    void FollowNote(const TKVMidiEvent& Event);
+    enum TNoteKind : std::uint8_t { nkNoNote, nkStruck, nkReleased, nkNotHeld };
+    // Counts the keys of the take held down; a key struck while the clock does not run is no note.
+    TNoteKind FollowNote(const TKVMidiEvent& Event);
     std::int32_t TickAt(std::uint32_t Now) const;
 
     mutable std::mutex FLock;
@@ -58,6 +66,8 @@ private:
     bool FRunning = false;
     std::optional<TKVTempoMap> FTempoMap; // set while the clock runs, unless it was started ahead
     std::int32_t FStopTick = 0;
+    // The clock stopped within a take, which may go on: at FStopTick.
+    bool FPaused = false;
     std::vector<Recorded> FPending;
     std::vector<Unstamped> FUnstamped; // kept while the clock runs ahead of its tempo map
     // Per channel and note: note-ons recorded and not yet ended.

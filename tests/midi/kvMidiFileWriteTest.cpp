@@ -61,8 +61,39 @@ TEST(MidiFileWriteTest, ReadFilesComeBackByteForByte)
         const std::string file = Header(2, 1, 480) + Chunk("MTrk", Hex(body));
         EXPECT_EQ(ReadAndWrite(file), file);
     }
-    const std::string threeTracks = Header(1, 3, 96) + Chunk("MTrk", "") + Chunk("MTrk", "") + Chunk("MTrk", "");
+    const std::string threeTracks = Header(1, 3, 96) + Chunk("MTrk", Hex("00 FF 2F 00")) +
+                                    Chunk("MTrk", Hex("00 FF 2F 00")) + Chunk("MTrk", Hex("00 FF 2F 00"));
     EXPECT_EQ(ReadAndWrite(threeTracks), threeTracks);
+}
+
+// A track chunk without an end-of-track event is a damaged track to other readers: a track that
+// has nothing to write is written holding its end alone, which reads back as a sound track.
+TEST(MidiFileWriteTest, ATrackWithoutEventsIsWrittenWithItsEnd)
+{
+    TKVMidiFile empty(nullptr);
+    empty.SetMidiHeader({ftMultiSynch, 1, 96});
+    empty.SetTrack(std::make_unique<TMyMidiTrack>());
+    const std::unique_ptr<TKVMidiFile> statusless = SongWith(test::MakeEvent(0x00, 0x3C, 0x40, 0, 7));
+    struct Case {
+        const char* name;
+        std::string written;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"a track without events", Written(empty), "00 FF 2F 00"},
+        {"an event without status passes its time to the end", Written(*statusless), "07 FF 2F 00"},
+        {"an empty chunk read", ReadAndWrite(OneTrackFile("")), "00 FF 2F 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.written, OneTrackFile(Hex(c.body)));
+        TKVMidiFile back(nullptr);
+        TMemoryStream stream;
+        test::Fill(stream, c.written);
+        back.ReadFile(stream);
+        EXPECT_EQ(back.ReadFaults(), std::vector<TKVReadFault>{});
+        EXPECT_EQ(back.GetTrack(0)->TrackEventCount(), 1);
+    }
 }
 
 TEST(MidiFileWriteTest, NoRunningStatusOnOutput)

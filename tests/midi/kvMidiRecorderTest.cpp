@@ -224,6 +224,55 @@ TEST_F(MidiRecorderTest, APauseKeepsHeldNotesAndAStopAfterItEndsThemAtThePause)
                                                     "1920:0:128:60"}));
 }
 
+// A key is in the take with both its note-on and its note-off, or not at all, however its stroke
+// and release fall around the moments the clock starts, pauses, goes on and stops. 100 ms pass
+// before each step; at 120 beats per minute and 480 pulses per quarter note they are 96 ticks.
+TEST_F(MidiRecorderTest, AKeyAroundTheClocksStartsAndStopsIsWhollyInTheTakeOrWhollyOut)
+{
+    enum TStep { Strike, Release, StartAhead, Start, Pause, Resume, Stop };
+    struct Case {
+        const char* name;
+        std::vector<TStep> steps;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"struck before the clock started, let go after", {Strike, Start, Release, Stop}, {}},
+        {"struck before the clock started ahead, let go after", {Strike, StartAhead, Start, Release, Stop}, {}},
+        {"let go before the clock started, struck again after", {Release, Start, Strike, Release, Stop},
+         {"96:96:144:60", "192:96:128:60"}},
+        {"struck after the clock started ahead, let go after the recording started", {StartAhead, Strike, Start, Release, Stop},
+         {"96:96:144:60", "288:192:128:60"}},
+        {"struck before the pause, let go during it", {Start, Strike, Pause, Release, Resume, Stop},
+         {"96:96:144:60", "192:96:128:60"}},
+        {"struck during the pause, let go after it", {Start, Pause, Strike, Resume, Release, Stop}, {}},
+        {"struck before the clock stopped, let go after", {Start, Strike, Stop, Release}, {"96:96:144:60", "192:96:128:60"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVMidiFile take(nullptr);
+        take.CreateTrack("Tavrona Record File", -1, 120, "4/4", "0/0");
+        take.CreateTrack("Record Track", 0, -1, "", "");
+        take.CreateHeader(480, true);
+        TKVMidiPlayer recorder(nullptr, timer);
+        recorder.SetMidiFile(&take);
+        for (const TStep step : c.steps) {
+            timer.Run(100);
+            switch (step) {
+            case Strike: recorder.PutMidiShort(0x90, 60, 100); break;
+            case Release: recorder.PutMidiShort(0x80, 60, 0); break;
+            case StartAhead: recorder.StartRecordClockNow(); break;
+            case Start: recorder.StartRecording(); break;
+            case Pause: recorder.Pause(); break;
+            case Resume: recorder.ContinueRecording(); break;
+            case Stop: recorder.Stop(); break;
+            }
+        }
+        std::vector<std::string> recorded = Events(*take.GetTrack(1));
+        recorded.erase(recorded.begin(), recorded.begin() + 2);
+        EXPECT_EQ(recorded, c.recorded);
+    }
+}
+
 TEST_F(MidiRecorderTest, VolumeWhileRecordingGoesAfterTheNotesBeforeIt)
 {
     player.StartRecording();

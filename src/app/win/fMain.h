@@ -66,7 +66,8 @@ public:
     void SetDialogOpen(bool Value) { FDialogOpen = Value; }
 
     // Songs: opening (a missing file is passed over; a file that is no song raises and changes
-    // nothing), the panels filled for the song read, and every enabled channel silenced.
+    // nothing), the panels filled for the song read and its faults told, and every enabled
+    // channel silenced.
     void OpenMidiFile(const std::string& FileName);
     void SetDefaultOptions();
     // The sustain pedal released and All Notes Off on every checked channel.
@@ -148,6 +149,11 @@ private:
     // and read back, and the player records into it.
     void StartTake();
     void CloseRecording();
+    // A take is recorded, or paused.
+    bool TakeRuns() const;
+    // Opens the song as OpenMidiFile does, without a word of its faults (a file the program wrote
+    // itself); false when no such file exists.
+    bool ReadSong(const std::string& FileName);
     // Lets go of the song's tracks everywhere they are shown: its tracks are about to change.
     void ReleaseSongTracks();
     // The song as it now is, in every view that shows it: progress bar, panels, roll, event list.

@@ -1,5 +1,6 @@
 // The main window's songs: opening, saving, playing, recording, and the player's events that
 // keep the outputs, the on-screen piano, the read-out and the roll in step with the song.
+#include "app/uEmptySong.h"
 #include "app/uLanguage.h"
 #include "app/uPlaying.h"
 #include "app/uRecordSettings.h"
@@ -57,10 +58,19 @@ void TfrmMain::ConnectSongHandlers()
 
 void TfrmMain::OpenMidiFile(const std::string& Name)
 {
+    if (!ReadSong(Name)) return;
+    // A song that opened with faults (tracks missing, a division that cannot be played) is told
+    // once, now, rather than when it is played.
+    const std::string faults = SongReadFaultsMessage(*MidiFile1);
+    if (!faults.empty()) Application()->ShowException(faults);
+}
+
+bool TfrmMain::ReadSong(const std::string& Name)
+{
     // The song keeps its full name: a name relative to the current folder (one given on the
     // command line) would be looked up elsewhere when it is opened again as the last file.
     const std::string FileName = ExpandFileName(Name);
-    if (!FileExists(FileName)) return;
+    if (!FileExists(FileName)) return false;
     // A file that is no song raises here, before anything was stopped, cleared or renamed: the
     // song in memory and the last file stay as they were.
     {
@@ -75,10 +85,7 @@ void TfrmMain::OpenMidiFile(const std::string& Name)
     MidiFile1->SetFileName(FileName);
     MidiFile1->ReadFile();
     ShowSong();
-    // A song that opened with faults (tracks missing, a division that cannot be played) is told
-    // once, now, rather than when it is played.
-    const std::string faults = SongReadFaultsMessage(*MidiFile1);
-    if (!faults.empty()) Application()->ShowException(faults);
+    return true;
 }
 
 void TfrmMain::ShowSong()
@@ -170,7 +177,27 @@ void TfrmMain::actOpenExecute()
 
 void TfrmMain::actSaveExecute()
 {
-    if (!MidiFile1->FileName().empty()) MidiFile1->WriteFile();
+    if (MidiFile1->FileName().empty()) return;
+    // A take is saved as it stands, and goes on.
+    if (TakeRuns()) {
+        WriteTakeSoFar(*MidiFile1, MidiPlayer1->TakeTick());
+        return;
+    }
+    // Before any song was opened or recorded the song holds no track, which no file can hold:
+    // the song saved is an empty one that opens again.
+    if (MidiFile1->TrackCount() == 0) {
+        ReleaseSongTracks();
+        MakeEmptySong(*MidiFile1);
+        MidiFile1->Watchers().TracksReplaced(this);
+        ShowSong();
+    }
+    MidiFile1->WriteFile();
+}
+
+bool TfrmMain::TakeRuns() const
+{
+    const TKVStatus status = MidiPlayer1->Status();
+    return status == stRecording || (status == stPaused && actRecord->Tag() == 2);
 }
 
 void TfrmMain::actSaveAsExecute()
@@ -231,8 +258,7 @@ void TfrmMain::actStopExecute()
 {
     const TKVStatus status = MidiPlayer1->Status();
     // A paused recording is closed and written as a running one is, so the take is not lost.
-    const bool recording = status == stRecording || (status == stPaused && actRecord->Tag() == 2);
-    if (recording) CloseRecording();
+    if (TakeRuns()) CloseRecording();
     else if (status == stPlaying || status == stPaused) MidiPlayer1->Stop();
     SentAllNotesOff();
     MidiDevices1->ResetMidiOut();
@@ -251,8 +277,9 @@ void TfrmMain::CloseRecording()
     EndRecordTrack(*MidiFile1);
     MidiFile1->WriteFile();
     // The volumes set during the take are in it, and on the outputs: reading it back keeps them.
-    if (frmOption) frmOption->KeepChannelVolumes([this] { OpenMidiFile(MidiFile1->FileName()); });
-    else OpenMidiFile(MidiFile1->FileName());
+    // The song's faults were told when it was opened: reading the take back tells them no more.
+    if (frmOption) frmOption->KeepChannelVolumes([this] { ReadSong(MidiFile1->FileName()); });
+    else ReadSong(MidiFile1->FileName());
 }
 
 void TfrmMain::StartTake()
@@ -268,7 +295,7 @@ void TfrmMain::StartTake()
         ShowSong();
         throw;
     }
-    OpenMidiFile(MidiFile1->FileName());
+    ReadSong(MidiFile1->FileName());
     MidiPlayer1->StartRecording();
 }
 

@@ -13,6 +13,7 @@
 #include "midi/kvMidiApi.h"
 #include "midi/kvMidiDevicesInstances.h"
 #include "midi/kvMidiFakeApi.h"
+#include "midi/kvMidiSongFaults.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -1046,6 +1047,123 @@ TEST_F(Songs, AVolumeSliderMovedWhileRecordingPlaysBackWhereItWasMoved)
     // The clock's steps on some systems are 16 ms: a margin of 48 ticks.
     EXPECT_GE(volume - on, 240) << "on " << on << ", volume " << volume;
     EXPECT_GE(off - volume, 240) << "volume " << volume << ", off " << off;
+}
+
+// Each track of a song read back: its events as "status:data1@tick", and whether it holds one end
+// of track, after its last event.
+struct TReadBack {
+    std::vector<std::string> Faults;
+    std::vector<std::vector<std::string>> Notes;
+    bool EachTrackEndsOnce = true;
+};
+TReadBack ReadBack(const std::string& Path)
+{
+    TKVMidiFile song(nullptr);
+    song.SetFileName(Path);
+    song.ReadFile();
+    TReadBack back{SongReadFaults(song), {}, true};
+    for (int t = 0; t < song.TrackCount(); ++t) {
+        const TMyMidiTrack& track = *song.GetTrack(t);
+        std::vector<std::string> notes;
+        int ends = 0;
+        for (int i = 0; i < track.TrackEventCount(); ++i) {
+            const TKVMidiEvent& e = *track.GetEvent(i);
+            if (e.Event() == 0xFF && e.Data1() == 0x2F) ++ends;
+            const int kind = e.Event() & 0xF0;
+            if (kind == 0x80 || kind == 0x90)
+                notes.push_back((e.EventType() == etOn ? "on " : "off ") + std::to_string(e.Data1()));
+        }
+        const TKVMidiEvent* last = track.GetLastEvent();
+        back.EachTrackEndsOnce &= ends == 1 && last != nullptr && last->Event() == 0xFF && last->Data1() == 0x2F &&
+                                  (track.TrackEventCount() < 2 || track.GetEvent(track.TrackEventCount() - 2)->StartTime() <= last->StartTime());
+        back.Notes.push_back(notes);
+    }
+    return back;
+}
+
+// Saved before any song was opened or recorded, the song is an empty one of one track that opens
+// again without a word and plays to its end.
+TEST_F(Songs, SavedBeforeAnySongTheEmptySongOpensAgainAndPlays)
+{
+    ASSERT_EQ(main->MidiFile1->TrackCount(), 0);
+    const std::string path = (folder / "nothing.mid").string();
+    FileDialog() = [&](const TFileDialogRequest&) { return std::optional<std::string>(path); };
+    main->actSaveAs->Execute();
+    const TReadBack back = ReadBack(path);
+    EXPECT_EQ(back.Faults, std::vector<std::string>{});
+    EXPECT_EQ(back.Notes, (std::vector<std::vector<std::string>>{{}}));
+    EXPECT_TRUE(back.EachTrackEndsOnce);
+    EXPECT_EQ(main->MidiFile1->TrackCount(), 1) << "the song is the one saved";
+    main->OpenMidiFile(path);
+    EXPECT_TRUE(PlayToTheEnd());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Saved while a take is recorded, the file holds the take so far: every note played, the key still
+// held let go where the save was made, each track ended after its last event; it opens again
+// without a word. The take goes on, and Stop writes all of it.
+TEST_F(Songs, SavedDuringATakeTheTakeSoFarOpensAgainAndTheTakeGoesOn)
+{
+    AnswerRecordDialog([](TfrmRecord& d) { d.Button1Click(); });
+    main->actRecord->Execute();
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+    const TMyMidiTrack& take = *main->MidiFile1->GetTrack(1);
+    const auto play = [&](int status, int key) {
+        const int before = take.TrackEventCount();
+        fake->InjectShort(0, Packed(status, key, status == 0x90 ? 100 : 0));
+        fake->WaitIdle();
+        ASSERT_TRUE(PumpUntil([&] { return take.TrackEventCount() > before; })) << "recorded";
+    };
+    play(0x90, 60);
+    play(0x80, 60);
+    play(0x90, 62);
+    main->actSave->Execute();
+    const std::string record = ProgramFolder() + RecordFileName;
+    TReadBack back = ReadBack(record);
+    EXPECT_EQ(back.Faults, std::vector<std::string>{});
+    EXPECT_EQ(back.Notes, (std::vector<std::vector<std::string>>{{}, {"on 60", "off 60", "on 62", "off 62"}}));
+    EXPECT_TRUE(back.EachTrackEndsOnce);
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+
+    play(0x80, 62);
+    play(0x90, 64);
+    play(0x80, 64);
+    main->actStop->Execute();
+    back = ReadBack(record);
+    EXPECT_EQ(back.Faults, std::vector<std::string>{});
+    EXPECT_EQ(back.Notes, (std::vector<std::vector<std::string>>{{}, {"on 60", "off 60", "on 62", "off 62", "on 64", "off 64"}}));
+    EXPECT_TRUE(back.EachTrackEndsOnce);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A song's faults are told when it is opened: recording a track into it, and reading the take
+// back as it starts and at Stop, tells them no more.
+TEST_F(Songs, ASongsFaultIsToldWhenItOpensNotWhenATakeIntoItIsReadBack)
+{
+    const std::string path = Write("tempo0.mid", SongBytes({{{0, 0xFF, Bytes({0x51, 0, 0, 0})},
+                                                               {0, 0x90, Bytes({60, 100})},
+                                                               {96, 0x80, Bytes({60, 0})}}}));
+    main->OpenMidiFile(path);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tempo of 0"), std::string::npos) << errors[0];
+    errors.clear();
+    AnswerRecordDialog([](TfrmRecord& d) {
+        d.CheckBox1->SetChecked(false);
+        d.Button1Click();
+    });
+    main->actRecord->Execute();
+    ASSERT_EQ(main->MidiPlayer1->Status(), stRecording);
+    const TMyMidiTrack& take = *main->MidiFile1->GetTrack(1);
+    const int before = take.TrackEventCount();
+    fake->InjectShort(0, Packed(0x90, 64, 100));
+    fake->InjectShort(0, Packed(0x80, 64, 0));
+    fake->WaitIdle();
+    ASSERT_TRUE(PumpUntil([&] { return take.TrackEventCount() >= before + 2; }));
+    main->actStop->Execute();
+    Pump();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ReadBack(ProgramFolder() + RecordFileName).Notes,
+              (std::vector<std::vector<std::string>>{{"on 60", "off 60"}, {"on 64", "off 64"}}));
 }
 
 } // namespace
