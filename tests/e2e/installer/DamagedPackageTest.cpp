@@ -334,10 +334,8 @@ struct SetupMemberCase {
     const wchar_t* named;
 };
 
-const SetupMemberCase kSetupMemberCases[] = {
-    {"English", 0x409, L"The setup's dialog image"},
-    {"German", 0x407, L"Das Dialogbild des Setups"},
-};
+const SetupMemberCase kEnglishSetupMember{"English", 0x409, L"The setup's dialog image"};
+const SetupMemberCase kGermanSetupMember{"German", 0x407, L"Das Dialogbild des Setups"};
 
 class DamagedSetupMember : public DamagedPackage, public ::testing::WithParamInterface<SetupMemberCase> {};
 
@@ -360,5 +358,8 @@ TEST_P(DamagedSetupMember, IsNamedInTheQuestionAsThePackageCallsIt)
     EXPECT_FALSE(fs::exists(destination()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, DamagedSetupMember, ::testing::ValuesIn(kSetupMemberCases),
+// A suite (and a process) for each language.
+INSTANTIATE_TEST_SUITE_P(English, DamagedSetupMember, ::testing::Values(kEnglishSetupMember),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(German, DamagedSetupMember, ::testing::Values(kGermanSetupMember),
                          [](const auto& info) { return std::string(info.param.name); });

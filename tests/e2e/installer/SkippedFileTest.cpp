@@ -79,6 +79,10 @@ protected:
     }
 };
 
+// Suites of one test each: a process per walk.
+class SkippedFileSilently : public SkippedFile {};
+class SkippedFiles : public SkippedFile {};
+
 } // namespace
 
 TEST_F(SkippedFile, IsNamedInTheQuestionAndNotOfferedOnTheFinishPage)
@@ -105,7 +109,7 @@ TEST_F(SkippedFile, IsNamedInTheQuestionAndNotOfferedOnTheFinishPage)
     EXPECT_FALSE(finishPage.checked[kReadmeBox]);
 }
 
-TEST_F(SkippedFile, FailsASilentRunWhichLeavesNothing)
+TEST_F(SkippedFileSilently, FailsTheRunWhichLeavesNothing)
 {
     const InstallerRun run = runInstallerProcess(writeSetup(description()), L"/SILENT", tempFolder());
     ASSERT_TRUE(run.finished);
@@ -116,7 +120,7 @@ TEST_F(SkippedFile, FailsASilentRunWhichLeavesNothing)
 
 // Two files left out of a German setup whose language set has no words of its own for it: the
 // finish page counts them and names the first, in German.
-TEST_F(SkippedFile, SeveralAreCountedAndTheFirstNamedInTheWizardsLanguage)
+TEST_F(SkippedFiles, AreCountedAndTheFirstNamedInTheWizardsLanguage)
 {
     nlohmann::json d = description();
     d["languageSets"]["sets"][0]["langId"] = 0x407;
