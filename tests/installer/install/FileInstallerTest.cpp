@@ -422,7 +422,7 @@ int answerNo(const char*, std::uint32_t)
     return kAnswerNo;
 }
 
-int answerYes(const char*, std::uint32_t)
+int answerSkip(const char*, std::uint32_t)
 {
     return kAnswerYes;
 }
@@ -477,7 +477,7 @@ TEST_F(FileWalk, AMissingFileBesideThePackageIsSkippedOrStopsTheInstallation)
     fs::remove_all(destination);
     gFlags.silent = false;
     resetInstallRun();
-    InstallMessageBox previous = setInstallMessageBox(answerYes);
+    InstallMessageBox previous = setInstallMessageBox(answerSkip);
     EXPECT_TRUE(installFiles());
     setInstallMessageBox(previous);
     EXPECT_EQ(filesBelow(destination), std::vector<std::string>{"after.txt"});
