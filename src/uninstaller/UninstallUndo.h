@@ -14,7 +14,7 @@
 //                it is deleted with all it holds; a key without bit 0 stays, only its children
 //                are undone.
 // Something already gone counts as undone; a folder that still holds files the installation did
-// not put there stays and is no failure.
+// not put there (or that cannot be listed) stays and is no failure.
 #include "uninstaller/UninstallDataReader.h"
 
 #include <string>
@@ -34,7 +34,7 @@ struct UndoOutcome {
     // The shortcuts were left in place because other files stayed.
     bool shortcutsKept = false;
     // Folders of the installation that stay because they hold what the installation did not put
-    // there (the user's own files).
+    // there (the user's own files), or what cannot be seen: they cannot be listed.
     std::vector<std::string> keptFolders;
 
     bool complete() const { return notUndone.empty(); }

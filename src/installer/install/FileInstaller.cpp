@@ -403,14 +403,24 @@ RecordOutcome installRecord(FileRecord& record, std::uint64_t dataOffset)
         advanceFileProgress(record.storedSize);
         return RecordOutcome::Next;
     }
+    const auto installName = [&] {
+        return collapseDoubleBackslashes(expandName(ByteString(record.name).cStr(), kPackedFileNamePasses));
+    };
     std::string source;
     if (record.flags & kFileBesidePackage) {
         const int found = readBesideFile(record, dataOffset, source);
-        if (found <= 0)
-            return found < 0 ? RecordOutcome::Stop : RecordOutcome::Next;
+        if (found < 0)
+            return RecordOutcome::Stop;
+        if (found == 0) {
+            // Skipped as the person chose: the run names it at its end, as it does a file that
+            // could not be unpacked.
+            if (!gFlags.silent)
+                gInstallRun.skippedFiles.push_back(installName());
+            return RecordOutcome::Next;
+        }
     }
 
-    const std::string name = collapseDoubleBackslashes(expandName(ByteString(record.name).cStr(), kPackedFileNamePasses));
+    const std::string name = installName();
     if (hasRelativeComponent(name)) {
         showInstallError((kFailureInstallingFile + name + " (its path leaves its folder)").c_str());
         leaveOut(name);

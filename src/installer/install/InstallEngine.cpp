@@ -5,6 +5,7 @@
 #include "installer/install/InstallRun.h"
 #include "installer/install/ProgressAccounting.h"
 #include "installer/install/StepLists.h"
+#include "installer/package/OwnTextLanguage.h"
 #include "installer/system/DriveRoot.h"
 #include "installer/system/FreeSpace.h"
 #include "installer/variables/ProgramGroupFolder.h"
@@ -12,6 +13,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,8 +33,20 @@ struct TotalsFields {
 constexpr TotalsFields kMinimalTotals{200, 208, 212, 224};
 constexpr TotalsFields kTypicalTotals{204, 216, 220, 228};
 
+// The run's own words, in the language of the set in use.
 const char* const kFilesNotInstalled = "These files could not be installed:";
+const char* const kFilesNotInstalledGerman = "Diese Dateien konnten nicht installiert werden:";
 const char* const kOperationsNotConnected = "The installation cannot run. These steps are not connected:";
+
+void showFilesNotInstalled(const std::vector<std::string>& paths)
+{
+    std::string text = ownTextLanguage(gPackageToc.languageSetLangId) == OwnTextLanguage::German
+                           ? kFilesNotInstalledGerman
+                           : kFilesNotInstalled;
+    for (const std::string& path : paths)
+        text += "\r\n" + path;
+    showInstallError(text.c_str());
+}
 
 ProgressTotals currentTotals()
 {
@@ -103,10 +117,7 @@ bool installPhaseFiles()
         return false;
     if (gInstallRun.failedFiles.empty())
         return true;
-    std::string text = kFilesNotInstalled;
-    for (const std::string& path : gInstallRun.failedFiles)
-        text += "\r\n" + path;
-    showInstallError(text.c_str());
+    showFilesNotInstalled(gInstallRun.failedFiles);
     return false;
 }
 
@@ -264,11 +275,7 @@ std::uint8_t runInstallation(OpaqueHandle pageWindow)
         closeRunWithWindows();
     if (!gPackageToc.extractorMode)
         gInstallOperations.notifyAssociationsChanged();
-    if (!gInstallRun.skippedFiles.empty()) {
-        std::string text = kFilesNotInstalled;
-        for (const std::string& path : gInstallRun.skippedFiles)
-            text += "\r\n" + path;
-        showInstallError(text.c_str());
-    }
+    if (!gInstallRun.skippedFiles.empty())
+        showFilesNotInstalled(gInstallRun.skippedFiles);
     return 1;
 }

@@ -65,8 +65,9 @@ struct InstallRunState {
     ProgressTracker progress;
     // Paths of files whose member could not be installed (the old file, if any, is back).
     std::vector<std::string> failedFiles;
-    // Paths of files left out because the person answered the question after their failed
-    // extraction with "go on": the run goes on without them and names them at its end.
+    // Paths of files left out because the person chose to go on without them (after their failed
+    // extraction, or when a file to copy from beside the package is missing): the run names them
+    // at its end, and the finish page says the product was installed without them.
     std::vector<std::string> skippedFiles;
     // What the run left to others (the renames at restart, to the finish page).
     std::vector<std::string> notPerformed;

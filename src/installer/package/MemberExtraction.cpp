@@ -35,9 +35,10 @@ public:
 // The member's input from the package and its output file, with the user's say on errors.
 class ExtractionIo final : public MemberDecodeIo {
 public:
+    // shownName: what the question calls the member (the file it goes to when null).
     ExtractionIo(PackageHandle& input, std::unique_ptr<OutputFile>& output, const char* outputPath,
-                 std::uint32_t limit)
-        : input_(input), output_(output), outputPath_(outputPath), remaining_(limit)
+                 const char* shownName, std::uint32_t limit)
+        : input_(input), output_(output), shownName_(shownName ? shownName : outputPath), remaining_(limit)
     {
     }
 
@@ -93,7 +94,7 @@ private:
         ByteString asked;
         asked.format(format.cStr(), reason.cStr());
         ByteString question;
-        question.format("%s\r\n%s", outputPath_, asked.cStr());
+        question.format("%s\r\n%s", shownName_, asked.cStr());
         if (askExtractionQuestion(question.cStr())) {
             gExtractionCounters.continuedAfterError = true;
             return;
@@ -108,7 +109,7 @@ private:
 
     PackageHandle& input_;
     std::unique_ptr<OutputFile>& output_;
-    const char* outputPath_;
+    const char* shownName_;
     std::uint32_t remaining_;
     bool writeFailed_ = false;
 };
@@ -126,7 +127,7 @@ bool readPlain(PackageHandle& handle, std::uint8_t* buffer, std::uint32_t n, std
 } // namespace
 
 int extractMember(const char* packagePath, const char* outputPath, std::uint32_t offset, std::uint32_t size,
-                  const FinishOutput& finish)
+                  const FinishOutput& finish, const char* shownName)
 {
     PackageHandle input;
     input.file = openVolumeFile(packagePath);
@@ -140,7 +141,7 @@ int extractMember(const char* packagePath, const char* outputPath, std::uint32_t
     gExtractionCounters.processed = 0;
     gExtractionCounters.reported = 0;
     gExtractionCounters.continuedAfterError = false;
-    ExtractionIo io(input, output, outputPath, size == 0 ? kNoInputLimit : size);
+    ExtractionIo io(input, output, outputPath, shownName, size == 0 ? kNoInputLimit : size);
     const int result = decodeMember(io);
     if (result == kExtractDone && output && finish)
         finish(*output);

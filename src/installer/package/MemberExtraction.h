@@ -23,11 +23,11 @@ enum ExtractMemberResult : int {
 };
 
 // Decodes the member that starts at offset in packagePath into outputPath; size 0 sets no limit
-// on the input. Errors while decoding are put to the user as a Yes/No question; No ends the
-// installer. The output file is never deleted here, also when decoding failed. finish runs only
-// after a member decoded whole.
+// on the input. Errors while decoding are put to the user as a Yes/No question, which names the
+// member as shownName (UTF-8; the output file when null); No ends the installer. The output file is
+// never deleted here, also when decoding failed. finish runs only after a member decoded whole.
 int extractMember(const char* packagePath, const char* outputPath, std::uint32_t offset, std::uint32_t size,
-                  const FinishOutput& finish = {});
+                  const FinishOutput& finish = {}, const char* shownName = nullptr);
 
 // Copies size raw bytes from offset in packagePath to a new file outputPath. Through the
 // volumes (packed files) the bytes are read with readPackage and each block counts towards the

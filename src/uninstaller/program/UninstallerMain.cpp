@@ -253,13 +253,14 @@ std::wstring comparablePath(const std::wstring& path)
     return full;
 }
 
-// True when everything in folder is among going (comparable paths).
+// True when everything in folder is among going (comparable paths). A folder that cannot be
+// listed may hold anything: it is not known to hold only what goes.
 bool holdsOnly(const std::wstring& folder, const std::set<std::wstring>& going)
 {
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return true;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     bool only = true;
     do {
         const std::wstring item = found.cFileName;
@@ -270,21 +271,37 @@ bool holdsOnly(const std::wstring& folder, const std::set<std::wstring>& going)
     return only;
 }
 
-// The folders kept for the user's files, as they will be once this uninstaller is done: this
-// program file goes (it is the caller's to delete when it does not remove itself), and when it
-// removes itself, so does each folder of the installation that then holds nothing else.
-std::vector<std::string> foldersKeptForTheUser(const uninstall_reader::Data& data, const UndoOutcome& outcome,
-                                               const std::wstring& program, bool removesItself)
+// What goes once this uninstaller is done, after its last box: this program file (it is the
+// caller's to delete when it does not remove itself), and when it removes itself, each folder of
+// the installation that then holds nothing else. Counted is what this uninstaller removes.
+struct GoingAfterTheBox {
+    std::set<std::wstring> paths;
+    int files = 0;
+    int folders = 0;
+};
+
+GoingAfterTheBox goingAfterTheBox(const uninstall_reader::Data& data, const std::wstring& program, bool removesItself)
 {
-    std::set<std::wstring> going{comparablePath(program)};
-    if (removesItself) {
-        // In the order the removal takes them, newest first.
-        for (const std::string& folder : data.section("Directories:")) {
-            const std::wstring path = systemName(folder);
-            if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && holdsOnly(path, going))
-                going.insert(comparablePath(path));
+    GoingAfterTheBox going;
+    going.paths.insert(comparablePath(program));
+    if (!removesItself)
+        return going;
+    if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES)
+        going.files = 1;
+    // In the order the removal takes them, newest first.
+    for (const std::string& folder : data.section("Directories:")) {
+        const std::wstring path = systemName(folder);
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && holdsOnly(path, going.paths)) {
+            going.paths.insert(comparablePath(path));
+            ++going.folders;
         }
     }
+    return going;
+}
+
+// The folders kept for the user's files, as they will be once this uninstaller is done.
+std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const std::set<std::wstring>& going)
+{
     std::vector<std::string> kept;
     for (const std::string& folder : outcome.keptFolders) {
         const std::wstring path = systemName(folder);
@@ -308,17 +325,19 @@ void appendList(std::wstring& text, const std::vector<std::string>& items)
 }
 
 // program: this uninstaller's installed program file; removesItself: it goes, with the folders
-// it leaves empty, once the outcome is shown.
+// it leaves empty, once the outcome is shown; they are counted with what the undoing removed.
 std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome, const std::wstring& program,
                          bool removesItself)
 {
     const OwnTexts& own = ownTexts(data);
     const std::wstring product = systemName(data.product);
+    // Only a complete undoing goes on to remove the uninstaller and its folders.
+    const GoingAfterTheBox going = goingAfterTheBox(data, program, removesItself && outcome.complete());
     std::wstring text = outcome.complete() ? packageText(data, kRemovedText, formatted(own.removed, product))
                                            : formatted(own.notRemoved, product);
     text += L"\n\n";
-    text += own.removedLead + counted(own.files, outcome.filesRemoved) + L", " +
-            counted(own.folders, outcome.foldersRemoved) + L", " +
+    text += own.removedLead + counted(own.files, outcome.filesRemoved + going.files) + L", " +
+            counted(own.folders, outcome.foldersRemoved + going.folders) + L", " +
             counted(own.registryEntries, outcome.registryEntriesRemoved);
     if (outcome.backupsRestored > 0)
         text += counted(own.restored, outcome.backupsRestored);
@@ -331,7 +350,7 @@ std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& 
             text += L"\n\n" + formatted(own.runAgain, product);
         return text;
     }
-    const std::vector<std::string> kept = foldersKeptForTheUser(data, outcome, program, removesItself);
+    const std::vector<std::string> kept = foldersKeptForTheUser(outcome, going.paths);
     if (!kept.empty()) {
         text += L"\n\n";
         text += listed(own.foldersKept, kept.size());

@@ -105,11 +105,12 @@ void removeFolder(const std::string& name, UndoOutcome& outcome)
         ++outcome.foldersRemoved;
         return;
     }
-    // A folder that still holds what someone else put there stays.
+    // A folder that still holds what someone else put there stays; so does one that cannot be
+    // listed: what it holds cannot be seen (the installation's own files went by their names).
     const std::wstring pattern = path + L"\\*";
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    bool holdsSomething = false;
+    bool holdsSomething = search == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND;
     if (search != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring item = found.cFileName;

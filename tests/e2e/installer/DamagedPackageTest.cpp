@@ -322,3 +322,44 @@ TEST_P(DamagedPackages, AreRefusedAndLeaveEverythingAsItWas)
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedPackages, ::testing::ValuesIn(damagedRuns()), [](const auto& info) {
     return std::string(info.param.layout == Layout::OneFile ? "OneFile_" : "Volumes_") + info.param.damage->name;
 });
+
+namespace {
+
+// The setup's dialog image is shown only when it decodes, so the whole-package check lets one
+// that does not through: the question whether to go on without it names it as the package does
+// (not by the temporary file it was going to), in the wizard's language.
+struct SetupMemberCase {
+    const char* name;
+    unsigned langId;
+    const wchar_t* named;
+};
+
+const SetupMemberCase kEnglishSetupMember{"English", 0x409, L"The setup's dialog image"};
+const SetupMemberCase kGermanSetupMember{"German", 0x407, L"Das Dialogbild des Setups"};
+
+class DamagedSetupMember : public DamagedPackage, public ::testing::WithParamInterface<SetupMemberCase> {};
+
+} // namespace
+
+TEST_P(DamagedSetupMember, IsNamedInTheQuestionAsThePackageCallsIt)
+{
+    const SetupMemberCase& c = GetParam();
+    const auto describe = [&c](nlohmann::json& d) {
+        d["dialogImage"] = {{"rawBytes", "1f8b0800000000000000ff"}};
+        d["languageSets"]["sets"][0]["langId"] = c.langId;
+    };
+    const std::wstring setup = writeDamagedSetup({c.name, describe, {}, {}}, Layout::OneFile);
+    const WizardWalk wizard = walk(setup);
+    ASSERT_TRUE(wizard.finished) << describeWalk(wizard);
+    EXPECT_EQ(wizard.exitCode, 0u) << describeWalk(wizard);
+    ASSERT_FALSE(wizard.boxes.empty()) << describeWalk(wizard);
+    EXPECT_EQ(unwrapped(wizard.boxes[0].text),
+              std::wstring(c.named) + L"\r\nA file could not be unpacked: Invalid input. Skip it and go on?");
+    EXPECT_FALSE(fs::exists(destination()));
+}
+
+// A suite (and a process) for each language.
+INSTANTIATE_TEST_SUITE_P(English, DamagedSetupMember, ::testing::Values(kEnglishSetupMember),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(German, DamagedSetupMember, ::testing::Values(kGermanSetupMember),
+                         [](const auto& info) { return std::string(info.param.name); });

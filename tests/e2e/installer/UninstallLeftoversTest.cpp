@@ -237,8 +237,9 @@ TEST_F(UninstallLeftovers, AnUninstallerThatRemovesItselfNamesNoFolderThatGoesWi
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
     EXPECT_EQ(said[0].find(L"stay"), std::wstring::npos) << fs::path(said[0]).string();
-    // Counted before the uninstaller and its folders went.
-    EXPECT_NE(said[0].find(L"Removed: 2 files, 1 folder, 0 registry entries."), std::wstring::npos)
+    // Counted is all that goes: the two files and the uninstaller, its folder and the
+    // installation's, which go with it after the box, and the folder the undoing removed.
+    EXPECT_NE(said[0].find(L"Removed: 3 files, 3 folders, 0 registry entries."), std::wstring::npos)
         << fs::path(said[0]).string();
 }
 
@@ -274,4 +275,42 @@ TEST_F(UninstallLeftovers, AReinstallThatRemovesThePreviousInstallationFirstLeav
         Sleep(50);
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_FALSE(keyExists(made_));
+}
+
+namespace {
+
+class UninstallHeldFolder : public UninstallLeftovers {};
+
+} // namespace
+
+// A folder of the installation that another program holds open can be neither listed nor removed:
+// what it holds cannot be seen, so it stays, and the last box names it among the folders that
+// stay; everything the installation placed goes, the uninstaller with it.
+TEST_F(UninstallHeldFolder, StaysAndIsNamedAmongTheFoldersThatStay)
+{
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d = withTheRealUninstaller(destination);
+    d["files"] = {{{"name", "<InstallDir>\\Docs\\app.txt"}, {"text", "installed"}},
+                  {{"name", "<InstallDir>\\readme.txt"}, {"text", "installed"}}};
+    const InstallerRun install = runInstallerProcess(writeSetup(d), L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+    writeWholeFile((destination / "Docs" / "mine.txt").string(), Bytes{'m', 'i', 'n', 'e'});
+
+    HANDLE held = CreateFileW((destination / "Docs").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::vector<std::wstring> said = removeFromItsCopy(destination / "uninst.exe", tempFolder(),
+                                                             L"Leftovers Uninstall", destination / "uninst.exe");
+    CloseHandle(held);
+
+    EXPECT_FALSE(fs::exists(destination / "uninst.exe"));
+    EXPECT_FALSE(fs::exists(destination / "readme.txt"));
+    EXPECT_FALSE(fs::exists(destination / "Docs" / "app.txt"));
+    EXPECT_TRUE(fs::exists(destination / "Docs" / "mine.txt"));
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
+    const std::size_t note = said[0].find(L"These folders stay, with the files in them that were not installed:");
+    ASSERT_NE(note, std::wstring::npos) << fs::path(said[0]).string();
+    EXPECT_NE(said[0].find(L"\\dest\\Docs", note), std::wstring::npos) << fs::path(said[0]).string();
 }

@@ -727,6 +727,66 @@ TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
     EXPECT_TRUE(fs::exists(destination_ / "Korvanel.exe"));
 }
 
+// Korvanel.exe cannot be unpacked and the person goes on without it: the finish page says Korvanel
+// was installed without it, in the language chosen on the language page (0 English, 1 German), and
+// offers no start of it; the wizard ends as after any installation, with 1. Screenshots
+// "korvanel-skipped-<language>" when DRAVELL_WIZARD_SHOTS names a folder.
+class KorvanelWithoutItsProgram : public KorvanelPackage {
+protected:
+    struct Said {
+        std::wstring finishCaption;
+        std::wstring filesNotInstalled;
+        std::wstring headline;
+    };
+
+    void installSkippingTheProgram(int language, const Said& said)
+    {
+        constexpr int kNext = 1;
+        constexpr int kLanguageList = 10;
+        constexpr int kHeadline = 10;
+        constexpr int kLaunchBox = 22;
+        nlohmann::json d = description(true);
+        ASSERT_EQ(d["files"][0]["name"], "<InstallDir>\\Korvanel.exe");
+        // A gzip member whose deflate data has an invalid block type.
+        d["files"][0] = {{"name", "<InstallDir>\\Korvanel.exe"}, {"rawBytes", "1f8b0800000000000000ff"}};
+        const WizardWalk walk = walkWizard(
+            writeSetup(d).wstring(), L"", (folder_ / "temp").wstring(),
+            [&](const PageSeen& page, std::size_t visit) {
+                if (visit == 0)
+                    SendMessageW(GetDlgItem(page.window, kLanguageList), LB_SETCURSEL, language, 0);
+                if (page.caption == said.finishCaption)
+                    saveScreenshot(language == 0 ? L"korvanel-skipped-english" : L"korvanel-skipped-german");
+                return page.caption == L"Installation" || page.caption == L"Installing" ? 0 : kNext;
+            },
+            [](const BoxSeen& box) { return !box.text.empty() && box.text.back() == L'?' ? IDYES : IDOK; });
+        ASSERT_TRUE(walk.finished) << describeWalk(walk);
+        EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
+        const std::wstring program = (destination_ / "Korvanel.exe").wstring();
+        ASSERT_EQ(walk.boxes.size(), 2u) << describeWalk(walk);
+        EXPECT_EQ(unwrapped(walk.boxes[0].text).rfind(program + L"\r\n", 0), 0u) << describeWalk(walk);
+        EXPECT_EQ(unwrapped(walk.boxes[1].text), said.filesNotInstalled + L"\r\n" + program) << describeWalk(walk);
+        EXPECT_FALSE(fs::exists(destination_ / "Korvanel.exe"));
+        EXPECT_TRUE(fs::exists(destination_ / "readme.txt"));
+
+        const PageSeen& finish = walk.pages.back();
+        ASSERT_EQ(finish.caption, said.finishCaption) << describeWalk(walk);
+        EXPECT_EQ(finish.item(kHeadline), said.headline);
+        EXPECT_FALSE(finish.isVisible(kLaunchBox));
+    }
+};
+
+TEST_F(KorvanelWithoutItsProgram, TheEnglishFinishPageSaysSo)
+{
+    installSkippingTheProgram(0, {L"Setup finished", L"These files could not be installed:",
+                                  L"Korvanel was installed without the file Korvanel.exe."});
+}
+
+TEST_F(KorvanelWithoutItsProgram, TheGermanFinishPageSaysSo)
+{
+    installSkippingTheProgram(1, {L"Setup abgeschlossen", L"Diese Dateien konnten nicht installiert werden:",
+                                  L"Korvanel wurde ohne die Datei Korvanel.exe installiert."});
+}
+
 // A destination the destination page refuses is refused in the package's words: the box says why
 // and the page stays.
 TEST_F(KorvanelPackage, TheDestinationPageSaysWhyItRefusesAFolder)
@@ -838,6 +898,10 @@ TEST_F(KorvanelPackage, TheInstalledUninstallerRemovesEverythingWhenAPersonRunsI
     // Installed silently, it still asks in the package's words.
     EXPECT_EQ(removal.boxTexts[0], L"Do you really want to remove Korvanel and all of its parts?");
     EXPECT_EQ(removal.boxTexts[1].rfind(L"Korvanel was removed from your computer.", 0), 0u)
+        << fs::path(removal.boxTexts[1]).string();
+    // Counted is all that goes: the five files of the package, the settings file, three
+    // shortcuts, and the uninstaller, which goes last.
+    EXPECT_NE(removal.boxTexts[1].find(L"Removed: 10 files, "), std::wstring::npos)
         << fs::path(removal.boxTexts[1]).string();
     EXPECT_EQ(machineState(), before);
 }

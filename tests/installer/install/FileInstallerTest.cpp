@@ -422,6 +422,11 @@ int answerNo(const char*, std::uint32_t)
     return kAnswerNo;
 }
 
+int answerSkip(const char*, std::uint32_t)
+{
+    return kAnswerYes;
+}
+
 } // namespace
 
 TEST_F(FileWalk, AFileBesideThePackageIsCopiedWithItsOwnTimes)
@@ -468,9 +473,18 @@ TEST_F(FileWalk, AMissingFileBesideThePackageIsSkippedOrStopsTheInstallation)
     EXPECT_TRUE(installFiles());
     EXPECT_EQ(filesBelow(destination), std::vector<std::string>{"after.txt"});
 
+    // Skipped by the person: left out, as a file that could not be unpacked is.
     fs::remove_all(destination);
     gFlags.silent = false;
-    const InstallMessageBox previous = setInstallMessageBox(answerNo);
+    resetInstallRun();
+    InstallMessageBox previous = setInstallMessageBox(answerSkip);
+    EXPECT_TRUE(installFiles());
+    setInstallMessageBox(previous);
+    EXPECT_EQ(filesBelow(destination), std::vector<std::string>{"after.txt"});
+    EXPECT_EQ(gInstallRun.skippedFiles, std::vector<std::string>{installed("copied.dat")});
+
+    fs::remove_all(destination);
+    previous = setInstallMessageBox(answerNo);
     EXPECT_FALSE(installFiles());
     setInstallMessageBox(previous);
     gLanguageTexts[127] = ByteString();

@@ -4,6 +4,7 @@
 #include "installer/package/MemberExtraction.h"
 #include "installer/package/PackageHeaderFields.h"
 #include "installer/package/PackageTables.h"
+#include "installer/package/SetupMemberNames.h"
 #include "installer/package/VolumeState.h"
 #include "installer/state/InstallerState.h"
 #include "installer/system/FileSystem.h"
@@ -68,12 +69,14 @@ ByteString newTempFile(const char* extension)
 }
 
 // Decodes the member into a new temporary file; an empty path when that fails (the partial file
-// is deleted).
-ByteString decodeToTempFile(std::uint32_t offset, std::uint32_t size, const char* extension)
+// is deleted). A question about the member names it as the package does.
+ByteString decodeToTempFile(std::uint32_t offset, std::uint32_t size, const char* extension, SetupMember member,
+                            std::uint32_t number = 0)
 {
     ByteString path = newTempFile(extension);
     setSingleVolumeMember(offset, size);
-    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size) != kExtractDone) {
+    ByteString name = setupMemberName(member, number, gPackageToc.languageSetLangId);
+    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size, {}, name.cStr()) != kExtractDone) {
         forceDelete(path.cStr());
         return ByteString();
     }
@@ -106,7 +109,7 @@ bool readPageTables(const PackageSource& file, int& code)
         return false;
     }
     for (const TableMember& image : images) {
-        ByteString path = decodeToTempFile(image.offset, image.size, ".bmp");
+        ByteString path = decodeToTempFile(image.offset, image.size, ".bmp", SetupMember::Picture, image.id);
         if (path.empty()) {
             code = kPageImageNotDecoded;
             return false;
@@ -117,10 +120,10 @@ bool readPageTables(const PackageSource& file, int& code)
 }
 
 template <typename Library>
-int loadLibraryMember(Library& library, const HeaderMember& member, ByteString& recordedPath, int notDecoded,
-                      int notLoaded)
+int loadLibraryMember(Library& library, const HeaderMember& member, SetupMember which, ByteString& recordedPath,
+                      int notDecoded, int notLoaded)
 {
-    ByteString path = decodeToTempFile(member.offset, member.size, ".DLL");
+    ByteString path = decodeToTempFile(member.offset, member.size, ".DLL", which);
     if (path.empty())
         return notDecoded;
     recordedPath = path;
@@ -154,7 +157,7 @@ int loadPageImage(const PackageSource& file)
         forceDelete(jpeg.cStr());
         gTempFilePaths.pageImageBitmap = std::move(bitmap);
     } else if (field(kPageImageKind) == kPageImageKindBitmap) {
-        ByteString bitmap = decodeToTempFile(offset, size, ".bmp");
+        ByteString bitmap = decodeToTempFile(offset, size, ".bmp", SetupMember::PageImage);
         if (bitmap.empty())
             return kBitmapPageImageNotDecoded;
         gTempFilePaths.pageImageBitmap = std::move(bitmap);
@@ -184,7 +187,8 @@ int loadPlugin()
     // A plug-in's windows may hold common controls, as they could when the library came with
     // the program.
     loadCommonControls();
-    const int loaded = loadLibraryMember(gPluginLibrary, headerMember(kPluginLibrary), gTempFilePaths.pluginLibrary,
+    const int loaded = loadLibraryMember(gPluginLibrary, headerMember(kPluginLibrary), SetupMember::Plugin,
+                                         gTempFilePaths.pluginLibrary,
                                          kPluginNotDecoded, kPluginNotLoaded);
     if (loaded == kResourcesLoaded) {
         gPluginCopyPath = gTempFilePaths.pluginLibrary;
@@ -209,7 +213,8 @@ int unpackUninstaller()
 {
     if (field(kUninstallerSize) == 0 || (gInstallerContext.optionWord & kOptionNoUninstaller) != 0)
         return kResourcesLoaded;
-    ByteString path = decodeToTempFile(field(kUninstallerOffset), field(kUninstallerSize), ".EXE");
+    ByteString path =
+        decodeToTempFile(field(kUninstallerOffset), field(kUninstallerSize), ".EXE", SetupMember::Uninstaller);
     if (path.empty())
         return kUninstallerNotDecoded;
     gUninstallLog.templatePath = std::move(path);
@@ -239,8 +244,9 @@ bool installUiFonts()
     std::vector<TableMember> fonts;
     if (!file || !readMemberTable(*file, field(kFontCount), field(kFontTable), false, fonts))
         return false;
+    std::uint32_t place = 0;
     for (const TableMember& font : fonts) {
-        ByteString fontFile = decodeToTempFile(font.offset, font.size, ".TTF");
+        ByteString fontFile = decodeToTempFile(font.offset, font.size, ".TTF", SetupMember::Font, ++place);
         if (fontFile.empty())
             return false;
         ByteString resourceFile = newTempFile(".FOT");
@@ -269,12 +275,14 @@ int loadPackageResources()
             return kDialogFontNotDecoded;
     }
     const HeaderMember musicLibrary = headerMember(kMusicLibrary);
-    if (musicLibrary.present && (code = loadLibraryMember(gMp3Helper, musicLibrary, gTempFilePaths.musicLibrary,
-                                                         kMusicLibraryNotDecoded, kMusicLibraryNotLoaded)) < 0)
+    if (musicLibrary.present &&
+        (code = loadLibraryMember(gMp3Helper, musicLibrary, SetupMember::MusicLibrary, gTempFilePaths.musicLibrary,
+                                  kMusicLibraryNotDecoded, kMusicLibraryNotLoaded)) < 0)
         return code;
     const HeaderMember imageLibrary = headerMember(kImageLibrary);
-    if (imageLibrary.present && (code = loadLibraryMember(gJpegHelper, imageLibrary, gTempFilePaths.imageLibrary,
-                                                         kImageLibraryNotDecoded, kImageLibraryNotLoaded)) < 0)
+    if (imageLibrary.present &&
+        (code = loadLibraryMember(gJpegHelper, imageLibrary, SetupMember::ImageLibrary, gTempFilePaths.imageLibrary,
+                                  kImageLibraryNotDecoded, kImageLibraryNotLoaded)) < 0)
         return code;
     if (!gFlags.silent) {
         if (field(kPageImage) != 0 && (code = loadPageImage(*file)) < 0)

@@ -2,6 +2,7 @@
 
 #include "installer/package/MemberExtraction.h"
 #include "installer/package/PackageHeaderFields.h"
+#include "installer/package/SetupMemberNames.h"
 #include "installer/package/VolumeState.h"
 #include "installer/state/InstallerState.h"
 #include "installer/system/FileSystem.h"
@@ -26,7 +27,8 @@ std::int32_t loadDialogImage()
     char buffer[kPathBufferSize];
     ByteString path(makeTempFileName(buffer, ".bmp"));
     setSingleVolumeMember(offset, size);
-    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size) != kExtractDone) {
+    ByteString name = setupMemberName(SetupMember::DialogImage, 0, gPackageToc.languageSetLangId);
+    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size, {}, name.cStr()) != kExtractDone) {
         forceDelete(path.cStr());
         return kDialogImageNotExtracted;
     }

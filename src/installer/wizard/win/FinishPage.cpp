@@ -1,7 +1,9 @@
 #include "installer/wizard/win/FinishPage.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/install/InstallRun.h"
 #include "installer/wizard/FinishChoices.h"
+#include "installer/wizard/FinishHeadline.h"
 #include "installer/wizard/PageSequence.h"
 #include "installer/wizard/win/PageServices.h"
 #include "installer/wizard/win/PageTexts.h"
@@ -9,8 +11,6 @@
 namespace {
 
 constexpr std::size_t kFinishCaption = 144;
-constexpr std::size_t kFinishHeadlineText = 146;
-constexpr std::size_t kUpdateFinishHeadlineText = 147;
 constexpr std::size_t kRestartNoteText = 148;
 constexpr std::size_t kFirstChoiceText = 149;
 constexpr std::size_t kFinishNoteText = 153;
@@ -49,10 +49,13 @@ bool FinishPage::onInitDialog(HWND page, WPARAM, LPARAM)
         else if (!gLanguageTexts[kFinishCaption].empty())
             setControlText(page, gLanguageTexts[kFinishCaption]);
     }
-    const bool update = (gInstallerContext.packageOptions & kPackageUpdate) != 0;
-    ByteString headline;
-    headline.format(gLanguageTexts[update ? kUpdateFinishHeadlineText : kFinishHeadlineText].cStr(),
-                    gPackageToc.productName.cStr());
+    FinishHeadlineFacts facts;
+    facts.productName = gPackageToc.productName;
+    facts.update = (gInstallerContext.packageOptions & kPackageUpdate) != 0;
+    facts.leftOut = gInstallRun.skippedFiles;
+    facts.installDir = ByteString(gPackageToc.installDir).cStr();
+    facts.langId = gPackageToc.languageSetLangId;
+    const ByteString headline = finishHeadline(facts, gLanguageTexts);
     if (const HWND item = GetDlgItem(page, kFinishHeadline))
         setControlText(item, headline);
     setCommonButtonTexts(page);
