@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <exception>
 
 namespace kv {
 
@@ -67,11 +66,10 @@ TKVSongStart SongStart(const TKVMidiFile& Song)
             if (event.StartTime() > 0) break;
             if (event.Event() != 0xFF) continue;
             if (event.Data1() == 0x51) {
-                try {
-                    // A quarter note of 0 microseconds, or of more than a minute, plays nowhere.
-                    if (const std::int32_t bpm = TempoToBpm(event.Letter()); bpm > 0) start.Speed = bpm;
-                } catch (const std::exception&) {
-                }
+                // A tempo of 0 or not of three bytes has no speed; a quarter note of more than a
+                // minute plays nowhere.
+                if (!IsPlayableTempo(event.Letter())) continue;
+                if (const std::int32_t bpm = TempoToBpm(event.Letter()); bpm > 0) start.Speed = bpm;
             } else if (event.Data1() == 0x58) {
                 start.Meter = TimeSignatureToText(event.Letter());
             }

@@ -68,6 +68,11 @@ bool IsZeroTempo(std::string_view Letter)
     return Letter.size() >= 3 && ByteAt(Letter, 0) == 0 && ByteAt(Letter, 1) == 0 && ByteAt(Letter, 2) == 0;
 }
 
+bool IsPlayableTempo(std::string_view Letter)
+{
+    return Letter.size() == 3 && !IsZeroTempo(Letter);
+}
+
 std::string BpmToTempo(std::int32_t Bpm)
 {
     const std::int32_t tempo = CheckedDiv(MicrosecondsPerMinute, Bpm);

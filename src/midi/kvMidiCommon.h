@@ -48,6 +48,9 @@ std::int32_t TempoToBpm(std::string_view Letter);
 std::string BpmToTempo(std::int32_t Bpm);
 // A whole tempo of 0 microseconds per quarter note: it has no beats per minute.
 bool IsZeroTempo(std::string_view Letter);
+// Tempo data the player plays: the three bytes of a tempo that is not 0. Other data (a tempo of
+// 0, or not three bytes) have no speed of their own, and the tempo before them holds.
+bool IsPlayableTempo(std::string_view Letter);
 
 // Time-signature meta data: numerator, denominator exponent, clocks per click, 32nds per quarter.
 std::string TimeSignatureToText(std::string_view Letter);

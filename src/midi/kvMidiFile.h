@@ -63,7 +63,9 @@ public:
     void ReadFile(TMemoryStream& Stream);
     // What the last read met that a sound file does not hold, in file order. A track that does
     // not end with an end-of-track event is read as if one stood on its last event: the track
-    // holds that event, and a save writes it. Emptied when tracks are read or reset.
+    // holds that event, and a save writes it. An end-of-track before the track's last event is
+    // dropped (the event after it takes on its delta time), so that every track holds one end,
+    // after its last event. Emptied when tracks are read or reset.
     const std::vector<TKVReadFault>& ReadFaults() const { return FReadFaults; }
     // Writes the song to the file named FileName, created or replaced. Everything is built in
     // memory first: when a track is too long ("Overflow track size: %d!") the file is untouched.

@@ -6,10 +6,12 @@
 #include "midi/kvMidiChunkReader.h"
 #include "midi/kvMidiFileError.h"
 #include "midi/kvMidiNotePairing.h"
+#include "midi/kvMidiTicks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace kv {
 
@@ -141,6 +143,9 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
 {
     const auto trackByte = static_cast<std::uint8_t>(Track.TrackIndex());
     std::uint8_t runningStatus = 0;
+    // The delta time of an end-of-track dropped before the track's last event, which the next
+    // event takes on.
+    std::int32_t droppedDelta = 0;
     // The note range in locals while the track is read: the song's fields would be written back
     // to memory after every event.
     std::uint8_t lowNote = FLowNote;
@@ -149,7 +154,7 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
         while (!Body.AtEnd()) {
             auto event = std::make_unique<TKVMidiEvent>();
             event->SetTrack(trackByte);
-            event->SetDeltaTime(static_cast<std::int32_t>(Body.ReadVarLen()));
+            event->SetDeltaTime(AddTicks(std::exchange(droppedDelta, 0), static_cast<std::int32_t>(Body.ReadVarLen())));
             std::uint8_t status = Body.PeekByte();
             if (status >= 0x80)
                 Body.ReadByte();
@@ -165,6 +170,16 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
                 event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), riMetaData));
                 if (event->Data1() == MetaTempo && IsZeroTempo(event->Letter()))
                     FReadFaults.push_back({rfZeroTempo, Track.TrackIndex(), statusOffset});
+                else if (event->Data1() == MetaTempo && !IsPlayableTempo(event->Letter()))
+                    FReadFaults.push_back({rfMisshapenTempo, Track.TrackIndex(), statusOffset});
+                if (event->Data1() == MetaEndOfTrack && !Body.AtEnd()) {
+                    // An end before the track's last event would stop the song there, or, passed
+                    // over, be written back where other readers stop. It goes; the events after it
+                    // keep their times, and the track gets its end after its last event.
+                    droppedDelta = AddTicks(droppedDelta, event->DeltaTime());
+                    FReadFaults.push_back({rfEndOfTrackInside, Track.TrackIndex(), statusOffset});
+                    continue;
+                }
             } else if (status == SysExStatus || status == SysExEscapeStatus) {
                 event->SetLetter(Body.ReadBytes(Body.ReadVarLen(), riSysExData));
             } else if (status < 0xF0) {

@@ -11,6 +11,13 @@ namespace kv {
 namespace {
 
 constexpr std::size_t MaxTrackSize = 16777216; // 16 MiB per track body
+constexpr std::uint8_t MetaStatus = 0xFF;
+constexpr std::uint8_t MetaEndOfTrack = 0x2F;
+
+bool IsEndOfTrack(const TKVMidiEvent& Event)
+{
+    return Event.Event() == MetaStatus && Event.Data1() == MetaEndOfTrack;
+}
 
 void WriteBigEndian(std::string& Out, std::uint32_t Value, int Bytes)
 {
@@ -89,24 +96,30 @@ void TKVMidiFile::WriteHeader(std::string& Out) const
 
 void TKVMidiFile::WriteTrack(std::string& Out, const TMyMidiTrack& Track) const
 {
+    int lastWritten = Track.TrackEventCount() - 1;
+    while (lastWritten >= 0 && Track.GetEvent(lastWritten)->Event() < 0x80) --lastWritten;
     std::string body;
     // An event with a status below $80 has no form in a file; its time goes to the next event.
     std::int32_t carriedDelta = 0;
+    // An end-of-track before the last event would end the track there for every reader: it is
+    // written once, after the last event.
     for (int i = 0; i < Track.TrackEventCount(); ++i) {
         const TKVMidiEvent& event = *Track.GetEvent(i);
         const std::int32_t delta = AddTicks(carriedDelta, event.DeltaTime());
-        if (event.Event() < 0x80) {
+        if (event.Event() < 0x80 || (IsEndOfTrack(event) && i < lastWritten)) {
             carriedDelta = delta;
             continue;
         }
         carriedDelta = 0;
         WriteEvent(body, event, delta);
     }
-    // A chunk without an end-of-track event is a damaged track to every reader. The song keeps
-    // an end on each track's last event; a track without events is written holding its end alone.
-    if (body.empty()) {
-        WriteVarLen(body, static_cast<std::uint32_t>(carriedDelta));
-        body += {'\xFF', '\x2F', '\x00'};
+    // A chunk without an end-of-track event is a damaged track to every reader: a track whose
+    // last event is no end (one without events, one whose end stood inside it) is written ended.
+    if (lastWritten < 0 || !IsEndOfTrack(*Track.GetEvent(lastWritten))) {
+        TKVMidiEvent end;
+        end.SetEvent(MetaStatus);
+        end.SetData1(MetaEndOfTrack);
+        WriteEvent(body, end, carriedDelta);
     }
     if (body.size() > MaxTrackSize) throw Exception(Format("Overflow track size: %d!", {body.size()}));
     Out += "MTrk";

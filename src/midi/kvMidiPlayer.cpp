@@ -162,6 +162,7 @@ void TKVMidiPlayer::ChangeStatus(TKVStatus Value)
         StopRecordClock(Value != stPaused);
     }
     FStatus = Value;
+    ++FStatusChanges;
     if (OnStatusChange) OnStatusChange(Value);
 }
 
@@ -221,8 +222,9 @@ void TKVMidiPlayer::DoMidiEvent(int TrackIndex, TKVMidiEvent& Event)
             if (OnReadyEvent) OnReadyEvent(TrackIndex);
             break;
         case 0x51:
-            // A tempo of 0 has no speed (the song told so when it was opened): the one before holds.
-            if (IsZeroTempo(Event.Letter())) break;
+            // A tempo of 0, or one that is not three bytes, has no speed (the song told so when it
+            // was opened): the one before holds.
+            if (!IsPlayableTempo(Event.Letter())) break;
             FSpeed = TempoToBpm(Event.Letter());
             if (OnSpeedChange) OnSpeedChange(FSpeed);
             break;
@@ -333,21 +335,28 @@ void TKVMidiPlayer::PlayTick(std::uint32_t Ms)
 {
     if (FMidiFile == nullptr) return;
     UpdateCurrentTime(Ms);
+    FMidiEventTime = Ms; // the position and its time go together, also for a handler that seeks
+    // A handler may stop the song within the tick (its end reached, a failure) and silence the
+    // outputs: what was due after that moment in the tick must not sound on after the silence.
+    // Nor may the tick go on from a place that a new start within it has set.
+    const std::uint32_t statusChanges = FStatusChanges;
+    const auto stoppedWithin = [this, statusChanges] { return FStatusChanges != statusChanges; };
     for (int t = 0; t < FMidiFile->TrackCount(); ++t) {
         TMyMidiTrack* track = FMidiFile->GetTrack(t);
         if (track == nullptr) continue; // a handler removed tracks
         for (TKVMidiEvent* event = track->GetEvent(track->TrackTime()); event != nullptr && IsDue(*event);
              event = track->GetEvent(track->TrackTime())) {
             DoMidiEvent(t, *event);
+            if (stoppedWithin()) return;
             if (TrackPlays(t, *track, *event) && OnMidiEvent) {
                 NoteHandedOut(t, *event);
                 OnMidiEvent(event);
             }
+            if (stoppedWithin()) return;
             track->SetTrackTime(track->TrackTime() + 1);
         }
     }
     FDueBefore = Round(FCurrentTime);
-    FMidiEventTime = Ms;
 }
 
 void TKVMidiPlayer::RecordTick(std::uint32_t Ms)

@@ -174,6 +174,8 @@ private:
     TKVMidiFile* FMidiFile = nullptr;
     std::uint16_t FPatches = 0;
     TKVStatus FStatus = stReady;
+    // Counts the changes of FStatus: a tick sees whether a handler stopped or restarted the song.
+    std::uint32_t FStatusChanges = 0;
     std::uint32_t FStartTime = 0;
     std::uint32_t FMidiEventTime = 0;
     double FCurrentTime = 0.0;

@@ -13,6 +13,12 @@ enum TKVReadFaultKind : std::uint8_t {
     // A tempo of 0 microseconds per quarter note, which the player passes over. Offset: the
     // event's status byte.
     rfZeroTempo,
+    // An end-of-track event before the track's last event: it was dropped (the event after it
+    // keeps its time), so that the track ends after its last event. Offset: its status byte.
+    rfEndOfTrackInside,
+    // A tempo whose data are not the three bytes of microseconds per quarter note, which the
+    // player passes over. Offset: the event's status byte.
+    rfMisshapenTempo,
 };
 
 struct TKVReadFault {

@@ -25,6 +25,12 @@ std::string ReadFaultText(const TKVReadFault& Fault)
     case rfZeroTempo:
         return Format(ResStr("Track %d sets a tempo of 0 (at byte %u of the file): it is passed over, the tempo before it holds."),
                       {Fault.Track + 1, offset});
+    case rfEndOfTrackInside:
+        return Format(ResStr("Track %d has an end-of-track event before its last event (at byte %u of the file): it is passed over, the track ends after its last event."),
+                      {Fault.Track + 1, offset});
+    case rfMisshapenTempo:
+        return Format(ResStr("Track %d sets a tempo whose data are not 3 bytes (at byte %u of the file): it is passed over, the tempo before it holds."),
+                      {Fault.Track + 1, offset});
     }
     return {};
 }

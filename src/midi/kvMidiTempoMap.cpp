@@ -38,12 +38,10 @@ TKVTempoMap TKVTempoMap::FromSong(const TKVMidiFile& Song)
         const TMyMidiTrack& track = *Song.GetTrack(t);
         for (int i = 0; i < track.TrackEventCount(); ++i) {
             const TKVMidiEvent& event = *track.GetEvent(i);
-            if (!IsTempo(event)) continue;
-            try {
-                changes.push_back({std::max(event.StartTime(), 0), TempoToBpm(event.Letter())});
-            } catch (const Exception&) {
-                // A tempo of 0 has no speed; the tempo before it stays in force.
-            }
+            // A tempo of 0, or one that is not three bytes, has no speed; the tempo before it stays
+            // in force.
+            if (!IsTempo(event) || !IsPlayableTempo(event.Letter())) continue;
+            changes.push_back({std::max(event.StartTime(), 0), TempoToBpm(event.Letter())});
         }
     }
     std::stable_sort(changes.begin(), changes.end(),

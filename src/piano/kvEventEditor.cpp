@@ -36,10 +36,9 @@ TKVMetaField MetaFieldOf(const TKVMidiEvent& Event)
     if (Event.Event() != MetaStatus) return {};
     const std::string& letter = Event.Letter();
     switch (Event.Data1()) {
-    case 0x51: {
-        const bool zero = letter.size() >= 3 && letter[0] == 0 && letter[1] == 0 && letter[2] == 0;
-        return {true, "Speed:", zero ? std::string() : IntToStr(TempoToBpm(letter))};
-    }
+    case 0x51:
+        // A tempo of 0, or one that is not three bytes, has no beats per minute to show.
+        return {true, "Speed:", IsPlayableTempo(letter) ? IntToStr(TempoToBpm(letter)) : std::string()};
     case 0x58: return {true, "Time Signature:", TimeSignatureToText(letter)};
     case 0x59: return {true, "Key Signature:", KeySignatureToText(letter)};
     default: break;
@@ -52,7 +51,9 @@ TKVEventValues ReadEventFields(const TKVMidiEvent& Event, const TKVEventFields& 
 {
     TKVEventValues values;
     values.Track = static_cast<std::uint8_t>(Fields.Track - 1);
-    if (Event.Event() == MetaStatus) {
+    // A value field left as it was shown leaves the data as they are: the text shows them only in
+    // part (a tempo that has no speed, the clocks of a time signature), and would not give them back.
+    if (Event.Event() == MetaStatus && Fields.MetaValue != MetaFieldOf(Event).Text) {
         const std::uint8_t type = Event.Data1();
         if (type == 0x51) {
             const std::int32_t bpm = StrToInt(Fields.MetaValue);

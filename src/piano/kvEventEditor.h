@@ -31,7 +31,8 @@ struct TKVEventFields {
     std::int32_t Track = 1;
     std::string Event, Data1, Data2, StartTime, MetaValue;
 };
-// What Apply writes into the event; Letter only for the meta types with a value field.
+// What Apply writes into the event; Letter only for the meta types with a value field, and only
+// when that field no longer holds the text it showed.
 struct TKVEventValues {
     std::uint8_t Track = 0;
     std::uint8_t Event = 0, Data1 = 0, Data2 = 0;

@@ -20,10 +20,9 @@ std::string MetaDescription(const TKVMidiEvent& Event)
 {
     switch (Event.Data1()) {
     case 0x51: {
-        // A tempo of 0 has no beats per minute.
+        // A tempo of 0, or one that is not three bytes, has no beats per minute.
         const std::string& letter = Event.Letter();
-        const bool zero = letter.size() >= 3 && letter[0] == 0 && letter[1] == 0 && letter[2] == 0;
-        return zero ? ResStr("Speed: -") : Format(ResStr("Speed: %d"), {TempoToBpm(letter)});
+        return IsPlayableTempo(letter) ? Format(ResStr("Speed: %d"), {TempoToBpm(letter)}) : ResStr("Speed: -");
     }
     case 0x58: return Format(ResStr("Meter: %s"), {TimeSignatureToText(Event.Letter())});
     case 0x59: return Format(ResStr("Key: %s"), {KeySignatureToText(Event.Letter())});

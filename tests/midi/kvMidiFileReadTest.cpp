@@ -262,9 +262,10 @@ TEST(MidiFileReadTest, ATrackWithoutAnEndEndsAtItsLastEvent)
          {{rfNoEndOfTrack, 0, 30}}},
         {"a name alone", Chunk("MTrk", Hex("00 FF 03 01 41")), {{{0xFF, 0x03, 0, "A", 0}, {0xFF, 0x2F, 0, "", 0}}},
          {{rfNoEndOfTrack, 0, 27}}},
+        // The end before the note goes: the track ends after its last event.
         {"events after the end", Chunk("MTrk", Hex("00 FF 2F 00 10 90 3C 40")),
-         {{{0xFF, 0x2F, 0, "", 0}, {0x90, 60, 64, "", 16}, {0xFF, 0x2F, 0, "", 16}}},
-         {{rfNoEndOfTrack, 0, 30}}},
+         {{{0x90, 60, 64, "", 16}, {0xFF, 0x2F, 0, "", 16}}},
+         {{rfEndOfTrackInside, 0, 23}, {rfNoEndOfTrack, 0, 30}}},
         {"the second of two tracks", sound + Chunk("MTrk", Hex("00 90 3C 40")),
          {{{0x90, 60, 64, "", 0}, {0x80, 60, 0, "", 96}, {0xFF, 0x2F, 0, "", 96}},
           {{0x90, 60, 64, "", 0}, {0xFF, 0x2F, 0, "", 0}}},
@@ -304,8 +305,9 @@ TEST(MidiFileReadTest, ATrackEndedAtItsLastEventIsSavedWithItsEnd)
     EXPECT_EQ(back.GetTrack(0)->TrackEventCount(), 3);
 }
 
-// A tempo of 0 microseconds per quarter note is kept as read, and the reader says where it stands.
-TEST(MidiFileReadTest, ATempoOf0IsKeptAndTold)
+// A tempo of 0 microseconds per quarter note, or one that is not three bytes, is kept as read, and
+// the reader says where it stands.
+TEST(MidiFileReadTest, ATempoOf0OrOfTwoBytesIsKeptAndTold)
 {
     TKVMidiFile song(nullptr);
     Read(song, Header(1, 2, 96) + Chunk("MTrk", Hex("00 FF 51 03 07 A1 20 00 FF 2F 00")) +
@@ -313,8 +315,9 @@ TEST(MidiFileReadTest, ATempoOf0IsKeptAndTold)
     const TMyMidiTrack& second = *song.GetTrack(1);
     EXPECT_EQ(second.GetEvent(0)->Letter(), Hex("00 00 00"));
     EXPECT_EQ(second.TrackEventCount(), 5);
-    // The short tempo is no tempo of 0: it counts as the default of 120.
-    EXPECT_EQ(song.ReadFaults(), (std::vector<TKVReadFault>{{rfZeroTempo, 1, 42}, {rfZeroTempo, 1, 53}}));
+    EXPECT_EQ(second.GetEvent(3)->Letter(), Hex("00 00"));
+    EXPECT_EQ(song.ReadFaults(),
+              (std::vector<TKVReadFault>{{rfZeroTempo, 1, 42}, {rfZeroTempo, 1, 53}, {rfMisshapenTempo, 1, 60}}));
 }
 
 TEST(MidiFileReadTest, ReadingReplacesTheSongAndReportsIt)

@@ -524,6 +524,54 @@ TEST_F(MidiPlayerTest, EndOfTrackAndVolumeEffects)
     EXPECT_EQ(handedOut, (std::vector<std::string>{"0:179:7", "meta:47"}));
 }
 
+// The owner silences the outputs when the song stops. Whatever stops it within a tick (a track's
+// end, a handler), nothing due later in that tick goes out after the silence, where it would
+// sound for ever.
+TEST_F(MidiPlayerTest, NothingGoesOutAfterAStopWithinATick)
+{
+    struct Case {
+        const char* what;
+        bool stopAtTheEnd;    // the ready event stops the song
+        bool stopAtTheNote62; // the event handler stops it after the note-on 62
+    };
+    for (const Case c : {Case{"stopped by its end", true, false}, Case{"stopped by a handler", false, true}}) {
+        SCOPED_TRACE(c.what);
+        TKVMidiFile tickSong(nullptr);
+        test::SetPulses(tickSong, 480);
+        std::vector<test::Timed> events;
+        events.push_back({0, NoteOn(60, 0)});
+        events.push_back({50, NoteOff(60, 0)});
+        events.push_back({100, NoteOn(62, 0)});
+        events.push_back({100, EndOfTrack()});
+        events.push_back({100, NoteOn(64, 0)});
+        events.push_back({150, NoteOff(62, 0)});
+        events.push_back({150, NoteOff(64, 0)});
+        AddTrack(tickSong, std::move(events));
+        player.SetMidiFile(&tickSong);
+        handedOut.clear();
+        const auto silence = [&] {
+            player.Stop();
+            handedOut.push_back("all notes off");
+        };
+        player.OnMidiEvent = [&](TKVMidiEvent* e) {
+            handedOut.push_back(Describe(*e));
+            if (c.stopAtTheNote62 && e->Event() == 0x90 && e->Data1() == 62) silence();
+        };
+        player.OnReadyEvent = [&](int) {
+            if (c.stopAtTheEnd) silence();
+        };
+        player.Play();
+        timer.Tick(10);
+        ASSERT_EQ(handedOut, std::vector<std::string>{"0:144:60"});
+        timer.Tick(200); // the note-on 62, the end and the note-on 64 are due in this one tick
+        EXPECT_EQ(player.Status(), stStop);
+        ASSERT_FALSE(handedOut.empty());
+        EXPECT_EQ(handedOut.back(), "all notes off");
+        EXPECT_EQ(std::count(handedOut.begin(), handedOut.end(), "100:144:64"), 0);
+        player.SetMidiFile(&song);
+    }
+}
+
 TEST_F(MidiPlayerTest, VolumeAndProgramWhileNotRecording)
 {
     player.SetVolume(2, 100);

@@ -54,6 +54,11 @@ TEST(EventEditor, MetaFieldByTypeShownAndWrittenBack)
         {0xFF, 0x03, "Piano", true, "Letter:", "Piano", "Organ", std::string("Organ")},
         // A file keeps its texts in the code page (Windows-1252 here); the field shows and takes UTF-8.
         {0xFF, 0x03, "\xDC" "bung", true, "Letter:", "\xC3\x9C" "bung", "\xC3\x9C" "bung 2", std::string("\xDC" "bung 2")},
+        // A field left as it was shown leaves the data as they are, also those it cannot show.
+        {0xFF, 0x51, Bytes({0, 0, 0}), true, "Speed:", "", "", std::nullopt},
+        {0xFF, 0x51, Bytes({0x07, 0xA1}), true, "Speed:", "", "", std::nullopt},
+        {0xFF, 0x51, Bytes({0x07, 0xA1, 0x21}), true, "Speed:", "119", "119", std::nullopt},
+        {0xFF, 0x58, Bytes({4, 2, 24, 8}), true, "Time Signature:", "4/4", "4/4", std::nullopt},
         {0xFF, 0x2F, "", false, "", "", "x", std::nullopt},
         {0x90, 0x51, "", false, "", "", "120", std::nullopt}, // pitch 81, not a tempo
     };

@@ -52,6 +52,7 @@ TEST(EventListRows, EveryKindHasItsDescriptionAndColour)
         {0xFF, 0x51, 0, Bytes({0x07, 0xA1, 0x20}), "Speed: 120", 0x008000},
         {0xFF, 0x51, 0, Bytes({0x0F, 0x42, 0x40}), "Speed: 60", 0x008000},
         {0xFF, 0x51, 0, Bytes({0, 0, 0}), "Speed: -", 0x008000}, // no beats per minute in a tempo of 0
+        {0xFF, 0x51, 0, Bytes({0x07, 0xA1}), "Speed: -", 0x008000}, // nor in a tempo of two bytes
         {0xFF, 0x58, 0, Bytes({6, 3, 24, 8}), "Meter: 6/8", 0x008000},
         {0xFF, 0x59, 0, Bytes({0xFE, 0}), "Key: -2/0", 0x008000},
         {0xFF, 0x01, 0, "Some text", "Some text", 0x008000},

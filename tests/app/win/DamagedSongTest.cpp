@@ -20,6 +20,22 @@ namespace kv {
 namespace {
 
 const std::string NoteTrack = test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00"));
+// Two notes with an end-of-track between them.
+const std::string EndBetweenNotes =
+    test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00  00 90 3E 40  60 80 3E 00  00 FF 2F 00"));
+
+// A track body of Count notes of 12 ticks, one every 16 ticks, pitches from 48 up, with an
+// end-of-track after the note EndAfter at the time of the next note-on, and one after the last.
+std::string NotesWithAnEndInside(int Count, int EndAfter)
+{
+    std::string body;
+    for (int i = 0; i < Count; ++i) {
+        body += test::Hex(i == EndAfter ? "10 FF 2F 00 00" : i == 0 ? "00" : "10");
+        const char pitch = static_cast<char>(48 + i);
+        body += test::Hex("90") + pitch + test::Hex("40 0C 80") + pitch + test::Hex("00");
+    }
+    return body + test::Hex("00 FF 2F 00");
+}
 
 class DamagedSongs : public test::KorvanelWindows {
 protected:
@@ -61,6 +77,12 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
          {"Track 1 does not end with an end-of-track event (at byte 30 of the file): it ends at its last event."}, true},
         {"tempo0.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("00 FF 51 03 00 00 00  00 90 3C 40  60 80 3C 00  00 FF 2F 00")), 1,
          {"Track 1 sets a tempo of 0 (at byte 23 of the file): it is passed over, the tempo before it holds."}, true},
+        {"tempo2.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", test::Hex("00 FF 51 03 03 D0 90  00 FF 51 02 07 A1  00 90 3C 40  60 80 3C 00  00 FF 2F 00")), 1,
+         {"Track 1 sets a tempo whose data are not 3 bytes (at byte 30 of the file): it is passed over, the tempo before it holds."}, true},
+        {"innerend0.mid", test::Header(0, 1, 96) + EndBetweenNotes, 1,
+         {"Track 1 has an end-of-track event before its last event (at byte 31 of the file): it is passed over, the track ends after its last event."}, true},
+        {"innerend1.mid", test::Header(1, 2, 96) + NoteTrack + EndBetweenNotes, 2,
+         {"Track 2 has an end-of-track event before its last event (at byte 51 of the file): it is passed over, the track ends after its last event."}, true},
         // Sound, but with nothing to play: Play says so and does not start.
         {"silent.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", ""), 1, {}, false},
         {"sound.mid", test::Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}, true},
@@ -174,23 +196,86 @@ TEST_F(GermanDamagedSongs, WhatIsWrongWithASongIsToldInGerman)
     }
 }
 
-// A tempo of 0 has no speed: the song plays at the tempo before it (the default here) to its end,
-// and an empty track beside it does not keep it from ending.
-TEST_F(DamagedSongs, ASongWithATempoOf0PlaysToItsEnd)
+// A tempo of 0, or one that is not three bytes, has no speed: the song plays at the tempo before it
+// (the default, or the 240 set before it) to its end, and an empty track beside it does not keep
+// it from ending.
+TEST_F(DamagedSongs, ASongWithATempoOf0OrOfTwoBytesPlaysToItsEnd)
 {
-    const std::string path = Write("tempo0.mid", test::Header(1, 2, 96) + test::Chunk("MTrk", "") +
-                                                     test::Chunk("MTrk", test::Hex("00 FF 51 03 00 00 00  00 90 3C 40  60 80 3C 00  00 FF 2F 00")));
-    main->OpenMidiFile(path);
-    Pump();
-    errors.clear();
-    main->actPlay->Execute();
-    ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(main->lbSpeed->Caption(), "120");
-    const auto sent = fake->ShortsSent(0);
-    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00403C90u), sent.end());
-    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00003C80u), sent.end());
-    EXPECT_EQ(main->actPlay->Caption(), "Play");
+    const struct {
+        const char* Name;
+        const char* Tempos;
+        const char* Speed;
+    } songs[] = {
+        {"tempo0.mid", "00 FF 51 03 00 00 00", "120"},
+        {"tempo2.mid", "00 FF 51 03 03 D0 90  00 FF 51 02 07 A1", "240"},
+    };
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.Name);
+        const std::string path =
+            Write(song.Name, test::Header(1, 2, 96) + test::Chunk("MTrk", "") +
+                                 test::Chunk("MTrk", test::Hex(song.Tempos) + test::Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00")));
+        main->OpenMidiFile(path);
+        Pump();
+        errors.clear();
+        const std::size_t before = fake->ShortsSent(0).size();
+        main->actPlay->Execute();
+        ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(main->lbSpeed->Caption(), song.Speed);
+        const std::vector<std::uint32_t> all = fake->ShortsSent(0);
+        const std::vector<std::uint32_t> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00403C90u), sent.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), 0x00003C80u), sent.end());
+        EXPECT_EQ(main->actPlay->Caption(), "Play");
+    }
+}
+
+// A song whose track has an end-of-track before its last event, in format 0 and in format 1: every
+// note sounds and ends, the song stops after its last note, and Save writes each track with one
+// end, after its last event, so that the song reads back sound.
+TEST_F(DamagedSongs, ASongWithAnEndInsideATrackPlaysEveryNoteAndIsSavedWithOneEndPerTrack)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int Notes;
+    } songs[] = {
+        {"inside0.mid", test::Header(0, 1, 96) + test::Chunk("MTrk", NotesWithAnEndInside(16, 8)), 16},
+        {"inside1.mid", test::Header(1, 2, 96) + NoteTrack + test::Chunk("MTrk", NotesWithAnEndInside(12, 5)), 13},
+    };
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.Name);
+        const std::string path = Write(song.Name, song.Bytes);
+        main->OpenMidiFile(path);
+        Pump();
+        errors.clear();
+        const std::size_t before = fake->ShortsSent(0).size();
+        main->actPlay->Execute();
+        ASSERT_TRUE(PumpUntil([this] { return main->MidiPlayer1->Status() == stStop; }));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        const std::vector<std::uint32_t> all = fake->ShortsSent(0);
+        const std::vector<std::uint32_t> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        const auto notesOn = std::count_if(sent.begin(), sent.end(), [](std::uint32_t m) { return (m & 0xF0) == 0x90; });
+        const auto notesOff = std::count_if(sent.begin(), sent.end(), [](std::uint32_t m) { return (m & 0xF0) == 0x80; });
+        EXPECT_EQ(notesOn, song.Notes);
+        EXPECT_EQ(notesOff, song.Notes) << "every note ends";
+        // Nothing sounds after the stop silenced the outputs.
+        const auto silence = std::find(sent.rbegin(), sent.rend(), 0x00007BB0u);
+        ASSERT_NE(silence, sent.rend());
+        EXPECT_EQ(std::count_if(sent.rbegin(), silence, [](std::uint32_t m) { return (m & 0xF0) == 0x90; }), 0);
+
+        main->actSave->Execute();
+        TKVMidiFile back(nullptr);
+        back.SetFileName(path);
+        back.ReadFile();
+        EXPECT_TRUE(back.ReadFaults().empty()) << SongReadFaultsMessage(back);
+        for (int t = 0; t < back.TrackCount(); ++t) {
+            const TMyMidiTrack& track = *back.GetTrack(t);
+            const TKVMidiEvent& last = *track.GetLastEvent();
+            EXPECT_EQ(last.Data1(), 0x2F) << "track " << t;
+            EXPECT_EQ(last.StartTime(), track.GetEvent(track.TrackEventCount() - 2)->StartTime()) << "track " << t;
+        }
+    }
 }
 
 // Saved again, a song opened from a header that declared more tracks than its file held is a sound

@@ -160,6 +160,35 @@ TEST_F(EventEditorWindow, ASpeedThatIsNoNumberIsRefusedWithAMessageAndNothingIsW
     EXPECT_EQ(song->MidiHeader().PulsesPerQuarter, 960);
 }
 
+// A tempo the editor cannot show as a speed (0, or not three bytes) shows an empty field; Apply
+// with nothing changed leaves it as it is, as it does a tempo whose speed the field rounds.
+TEST_F(EventEditorWindow, ApplyWithNothingChangedLeavesATempoAsItIs)
+{
+    struct Case {
+        const char* what;
+        std::string letter;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a tempo of 0", test::Bytes({0, 0, 0}), ""},
+        {"a tempo of two bytes", test::Bytes({0x07, 0xA1}), ""},
+        {"500001 microseconds", test::Bytes({0x07, 0xA1, 0x21}), "119"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillSongOfEveryKind(*song);
+        TKVMidiEvent* tempo = Find(0xFF, 0x51);
+        tempo->SetLetter(c.letter);
+        Open(tempo);
+        EXPECT_EQ(editor->editLetter->Text(), c.shown);
+        ClickApply();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        errors.clear();
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(tempo->Letter(), c.letter);
+    }
+}
+
 TEST_F(EventEditorWindow, TheHeaderPageWritesTheHeaderOnly)
 {
     editor = std::make_unique<TfrmEdit>(nullptr, song);

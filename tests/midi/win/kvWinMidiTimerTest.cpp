@@ -131,11 +131,12 @@ TEST(WinMidiTimerTest, PlaysASongToItsEndOnTheSystemTimer)
     EXPECT_GT(player.TimerPeriod(), 0);
     ASSERT_TRUE(PumpUntil([&] { return ended; }, 30000)) << "the timer never brought the song to its end";
     EXPECT_EQ(player.Status(), stStop);
-    ASSERT_EQ(starts.size(), 17u);
+    // Every note; the end stopped the song, and nothing is handed out after a stop.
+    ASSERT_EQ(starts.size(), 16u);
     for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LE(starts[i - 1], starts[i]);
     // Ticks already posted by the stopped timer arrive harmlessly.
     PumpUntil([] { return false; }, 50);
-    EXPECT_EQ(starts.size(), 17u);
+    EXPECT_EQ(starts.size(), 16u);
 }
 
 } // namespace
