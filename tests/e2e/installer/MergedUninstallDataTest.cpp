@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        SetEnvironmentVariableA("SCRIPTED_PLUGIN_OnMessage", nullptr);
         clearKeys();
         InstallerTestFolder::TearDown();
     }
@@ -119,6 +120,8 @@ TEST_F(MergedUninstallData, ThePlugInsClosingStepsInTheWizardKeepTheKeyThatWasTh
     // followed by a merge into the uninstall data written just before.
     nlohmann::json d = package();
     d["pluginLibrary"] = {{"file", besideTestProgram("scripted_plugin.dll")}};
+    // The plug-in leaves every message of the pages to them.
+    SetEnvironmentVariableA("SCRIPTED_PLUGIN_OnMessage", "0");
     three_page_wizard::addTo(d);
     const std::wstring setup = writeSetup(d);
 
