@@ -40,6 +40,9 @@ struct RegistryNode {
     // A name of several keys ("A\B\C"): the first of them that the installation created, so
     // that the keys it made above the last one go too once empty; -1 when it made none of them.
     std::int32_t firstCreatedKey = -1;
+    // Read back from uninstall data only as a key on the way to a key stored below it: it was
+    // there before the installation, and no entry names it itself.
+    bool onTheWay = false;
     std::uint32_t flags = 0;
     ConditionPtr condition;
 };

@@ -128,7 +128,7 @@ bool readNode(RegistryNode& node, const ByteString& data, std::uint32_t* positio
         if (keyDepth > kMaxRegistryTreeDepth)
             return false;
         RegistryNode* key = nullptr;
-        addKeyPath(node, name, key, flags);
+        addKeyPath(node, name, key, flags, KeysOnTheWay::WereThere);
         // A name that is no key (empty, or only backslashes) marks node itself: its subtree
         // joins node's.
         if (!readNode(key ? *key : node, data, position, keyDepth))
@@ -224,7 +224,7 @@ void foldSubkeys(const RegistryNode& node, std::vector<WrittenKey>& into)
             level = &above.keys;
         }
         WrittenKey& key = keyNamed(*level, names.back());
-        key.named = true;
+        key.named = key.named || !subkey.onTheWay;
         key.flags |= writtenKeyFlags(subkey);
         foldValues(subkey, key.values);
         foldSubkeys(subkey, key.keys);
@@ -273,10 +273,12 @@ void writeKeys(ByteString& out, const std::vector<WrittenKey>& keys)
 
 } // namespace
 
-bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, std::uint32_t flags)
+bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, std::uint32_t flags,
+                KeysOnTheWay onTheWay)
 {
     const std::uint32_t action = wantedAction(flags);
     const std::uint32_t mark = (flags & ~0xCu) | kProcessed;
+    const bool keptOnTheWay = onTheWay == KeysOnTheWay::WereThere;
     RegistryNode* current = &node;
     bool created = false;
     std::uint32_t start = 0;
@@ -294,9 +296,16 @@ bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, 
         if (created) {
             RegistryNode fresh;
             fresh.name = name;
-            fresh.state = static_cast<std::int32_t>(mark);
             fresh.rootKey = current->rootKey;
-            fresh.flags = action;
+            if (keptOnTheWay) {
+                // As a key read back with flags 0 (kept), until the last key of a path names it.
+                fresh.state = static_cast<std::int32_t>(kProcessed);
+                fresh.flags = wantedAction(0);
+                fresh.onTheWay = true;
+            } else {
+                fresh.state = static_cast<std::int32_t>(mark);
+                fresh.flags = action;
+            }
             current->subkeys.push_back(std::move(fresh));
             key = &current->subkeys.back();
         }
@@ -309,11 +318,15 @@ bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, 
         return false;
     }
     // Only the last key's action and mark change; existing keys on the way keep theirs.
-    if (!created) {
+    if (created) {
+        current->state = static_cast<std::int32_t>(mark);
+        current->flags = action;
+    } else {
         if (current->flags == 1 || (current->flags < action && action != 1))
             current->flags = action;
         current->state |= static_cast<std::int32_t>(mark);
     }
+    current->onTheWay = false;
     return created;
 }
 

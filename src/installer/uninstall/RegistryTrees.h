@@ -12,10 +12,21 @@
 // The deepest key path read back; the registry itself allows no deeper keys.
 constexpr int kMaxRegistryTreeDepth = 512;
 
+// What addKeyPath gives the keys it creates above the last key of a path.
+enum class KeysOnTheWay {
+    // The last key's mark and action: every key of a key the plug-in logged is the plug-in's.
+    Marked,
+    // Kept, named by no entry: the keys above the last of a name in stored uninstall data were
+    // there before the installation (a name of several keys holds only such keys above its
+    // last; the uninstaller has only ever removed the last key of a name).
+    WereThere,
+};
+
 // Finds or creates the keys of path (backslash-separated) below node; out receives the last
-// key. flags give the wanted action and the mark the keys get. True when the last key was
-// created.
-bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, std::uint32_t flags);
+// key. flags give the wanted action and the mark the last key gets; the keys created on the way
+// get what onTheWay says. True when the last key was created.
+bool addKeyPath(RegistryNode& node, const ByteString& path, RegistryNode*& out, std::uint32_t flags,
+                KeysOnTheWay onTheWay = KeysOnTheWay::Marked);
 
 // Appends node's processed values and subkeys and frees them.
 void writeRegistryTree(ByteString& out, RegistryNode& node);
