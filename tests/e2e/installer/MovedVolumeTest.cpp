@@ -3,6 +3,7 @@
 // there; the third lies beside the setup and the fourth beside the moved second: both are found
 // without another question, and the file is installed whole.
 #include "InstallerProcess.h"
+#include "MachineState.h"
 #include "TestFolder.h"
 #include "ThreePageWizard.h"
 #include "WizardDriver.h"

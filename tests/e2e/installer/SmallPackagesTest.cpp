@@ -97,7 +97,7 @@ const SmallPackage kSmallPackages[] = {
     // What earlier builders wrote for no sets: a count of 0 beside a default and an offset.
     {"NoSetsAsEarlierBuildersWroteThem", L"app.dat",
      [](nlohmann::json& d, const Places&) {
-         d["languageSets"] = {{"sets", nlohmann::json::array()}, {"default", 1}, {"fieldsWithoutSets", true}};
+         d["languageSets"] = {{"sets", nlohmann::json::array()}, {"default", 1u}, {"fieldsWithoutSets", true}};
      },
      {}},
     {"NamesOutsideEveryCodePage", L"Ordner \u00DC \u266A\\caf\u00E9 \u97F3 \U0001F3B9.txt", {}, {}},
