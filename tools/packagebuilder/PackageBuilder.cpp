@@ -159,8 +159,8 @@ ComputedFields appendTables(Bytes& out, const nlohmann::json& description)
         const Bytes sets = languageSetsFromDescription(languageSets);
         const std::size_t count = languageSets.value("sets", nlohmann::json::array()).size();
         // A package without sets has none at all: its header names neither a default nor where
-        // sets would lie.
-        if (count != 0) {
+        // sets would lie. Earlier builders wrote both all the same ("fieldsWithoutSets").
+        if (count != 0 || languageSets.value("fieldsWithoutSets", false)) {
             fields.emplace_back(156, static_cast<std::uint32_t>(count));
             fields.emplace_back(160, unsignedMember(languageSets, "default", 0));
             fields.emplace_back(164, static_cast<std::uint32_t>(out.size()));

@@ -46,8 +46,9 @@
 //   Numbers may be signed or unsigned 32-bit, or booleans (1 and 0).
 //   "languageSets": { "default": index, "sets": [ { "name", "number", "langId", "lines": [ text ]
 //       (joined by CR LF) or "table": text, "scrambleCount" (default 2), "sizeField" (stored
-//       instead of the set's size) } ] }; header fields 156 (count), 160 (default), 164 (offset),
-//       all left 0 when there are no sets.
+//       instead of the set's size) } ], "fieldsWithoutSets": true writes the default and the
+//       offset also for an empty list of sets, as earlier builders did }; header fields 156
+//       (count), 160 (default), 164 (offset), all left 0 when there are no sets.
 // Header members and packed files: PackageMembers.h.
 // Tables are written between the installer and the header, in the order above, then the header
 // members and the packed files; a field given in "header.fields" overrides what the builder

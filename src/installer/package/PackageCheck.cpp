@@ -122,16 +122,15 @@ bool pageTextsFit(const Check& c, std::uint32_t presentField)
     return true;
 }
 
-// A package has no language sets at all (their count, default and offset all 0), or sets that
-// read whole with the default among them. A count of 0 beside a default or an offset is damage.
-// Without sets only a run that shows no page goes on: the wizard cannot start without its
-// default set.
+// A package has no language sets, or sets that read whole with the default among them. Without
+// sets only a run that shows no page goes on: the wizard cannot start without its default set.
+// Such a run loads no set, so what the default and offset fields hold beside a count of 0 is
+// never used: earlier builders wrote a default and the offset where sets would lie.
 bool languageSetsFit(const Check& c)
 {
     const std::uint32_t count = c.field(kHeaderFieldLanguageSetCount);
     if (count == 0)
-        return c.field(kHeaderFieldDefaultLanguageSet) == 0 && c.field(kHeaderFieldFirstLanguageSet) == 0 &&
-               c.sources.silent;
+        return c.sources.silent;
     if (c.field(kHeaderFieldDefaultLanguageSet) >= count)
         return false;
     // A set has at least its size, name length, two numbers and table length.

@@ -101,11 +101,13 @@ int openNextVolume(PackageHandle& handle)
     if (state.currentVolume >= kLastVolumeNumber)
         endInstaller();
     state.currentVolume += 1;
-    ByteString name = volumeFileName(volumeNameBase(), state.currentVolume);
+    ByteString name = findVolumeFile(state.currentVolume);
+    bool chosen = false;
     for (;;) {
         if (!fileExists(name.cStr())) {
             if (gFlags.silent || promptForVolume(name, state.currentVolume) != 1)
                 endInstaller();
+            chosen = true;
             continue;
         }
         handle.file = openVolumeFile(name.cStr());
@@ -113,11 +115,15 @@ int openNextVolume(PackageHandle& handle)
             handle.position = 0;
             state.fileName = name;
             state.position = 0;
+            // Later volumes are looked for where the user keeps this one.
+            if (chosen)
+                state.chosenFileName = name;
             return 1;
         }
         reportVolumeNotOpened(name, lastSystemError());
         if (gFlags.silent || promptForVolume(name, state.currentVolume) != 1)
             endInstaller();
+        chosen = true;
     }
 }
 
@@ -144,8 +150,7 @@ bool lastMemberEndsPackedFiles()
     const std::uint64_t end = state.endOffsets.back();
     if (lastVolume == 1)
         return end == headerField(gPackageHeader, kHeaderFieldSelfOffset);
-    ByteString name = lastVolume == state.currentVolume ? ByteString(currentVolumeFile())
-                                                        : volumeFileName(volumeNameBase(), lastVolume);
+    ByteString name = lastVolume == state.currentVolume ? ByteString(currentVolumeFile()) : findVolumeFile(lastVolume);
     if (!fileExists(name.cStr()))
         return true;
     const std::unique_ptr<PackageSource> volume = openPackageFile(name.cStr());

@@ -1,6 +1,7 @@
 #include "installer/package/VolumeState.h"
 
 #include "installer/state/InstallerState.h"
+#include "installer/system/FileSystem.h"
 
 VolumeState gVolumeState;
 
@@ -51,10 +52,23 @@ const char* currentVolumeFile()
     return gVolumeState.fileName.empty() ? gPackagePath.cStr() : gVolumeState.fileName.cStr();
 }
 
-ByteString volumeNameBase()
+namespace {
+
+// The installer file the user started: the original when the package is read from a local copy.
+ByteString setupFileName()
 {
-    const bool firstFile = gVolumeState.fileName.empty() || gVolumeState.fileName.equals(gPackagePath);
-    if (firstFile && gFlags.localCopy && !gModulePath.empty())
-        return gModulePath;
-    return ByteString(currentVolumeFile());
+    return gFlags.localCopy && !gModulePath.empty() ? gModulePath : gPackagePath;
+}
+
+} // namespace
+
+ByteString findVolumeFile(std::int32_t number)
+{
+    ByteString besideSetup = volumeFileName(setupFileName(), number);
+    if (gVolumeState.chosenFileName.empty())
+        return besideSetup;
+    ByteString besideChosen = volumeFileName(gVolumeState.chosenFileName, number);
+    if (!fileExists(besideChosen.cStr()) && fileExists(besideSetup.cStr()))
+        return besideSetup;
+    return besideChosen;
 }

@@ -20,6 +20,8 @@ struct VolumeState {
     std::uint64_t position = 0;
     // The file that holds the current volume: the package path until the first volume switch.
     ByteString fileName;
+    // The file the user last pointed the reader at when a volume was missing; empty before.
+    ByteString chosenFileName;
 };
 
 extern VolumeState gVolumeState;
@@ -35,6 +37,7 @@ void setSingleVolumeMember(std::uint32_t offset, std::uint32_t size);
 ByteString volumeFileName(const ByteString& fileName, std::int32_t number);
 // The file that holds the current volume.
 const char* currentVolumeFile();
-// The name the next volume's name is made from: the current volume's file, except that a
-// package read from a local copy of the installer finds its volumes beside the original.
-ByteString volumeNameBase();
+// The file of volume number: beside the file the user chose for an earlier volume, else beside
+// the setup (beside the original when the package is read from a local copy of the installer).
+// When neither holds it, the first of the two names: the one to ask the user for.
+ByteString findVolumeFile(std::int32_t number);

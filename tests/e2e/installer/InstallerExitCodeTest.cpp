@@ -106,6 +106,10 @@ const char* const kLanguageNoPages = R"({"toc": {"settings": {"productName": "E2
 // No language set: the wizard could not start; a silent run loads none and installs.
 const char* const kNoLanguageSets = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
     "languageSets": {"sets": []}})";
+// No language set, with the default and the offset that earlier builders wrote beside a count of
+// 0: a silent run installs it (the small packages' test), the wizard still cannot start.
+const char* const kNoLanguageSetsOfEarlierBuilders = R"({"toc": {"settings": {"productName": "E2E", "installDir": "C:\\E2E"}},
+    "languageSets": {"sets": [], "default": 1, "fieldsWithoutSets": true}})";
 // A package silent by its own table never shows a page and needs no language set.
 const char* const kSilentToc = R"({"toc": {"settings": {"silent": true}}})";
 const char* const kOnceScrambledToc = R"({"toc": {"scrambleCount": 1}})";
@@ -122,6 +126,7 @@ const ExitCase kExitCases[] = {
     {"no language set, with boxes", kNoLanguageSets, 0, L"", 0, {kNoLanguageSet}},
     {"no language set, with boxes, revert", kNoLanguageSets, 0, L"/REVERT", 1, {kNoLanguageSet}},
     {"no language set, silent", kNoLanguageSets, 0, L"/SILENT", 1, {}},
+    {"no language set of an earlier builder, with boxes", kNoLanguageSetsOfEarlierBuilders, 0, L"", 0, {kNoLanguageSet}},
     {"table read, silent", kWithToc, 0, L"/SILENT", 1, {}},
     {"silent by the table's switch", kSilentToc, 0, L"", 1, {}},
     {"silent by the table's switch, revert", kSilentToc, 0, L"/REVERT", 0, {}},

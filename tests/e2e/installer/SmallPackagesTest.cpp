@@ -94,6 +94,12 @@ const SmallPackage kSmallPackages[] = {
               {"values", {{{"name", "Folder"}, {"data", "<InstallDir>\\data"}, {"type", kStoredString}}}}}};
      },
      [](const Places& at, int) { EXPECT_EQ(registryText(at.key, L"Folder"), (at.destination / "data").wstring()); }},
+    // What earlier builders wrote for no sets: a count of 0 beside a default and an offset.
+    {"NoSetsAsEarlierBuildersWroteThem", L"app.dat",
+     [](nlohmann::json& d, const Places&) {
+         d["languageSets"] = {{"sets", nlohmann::json::array()}, {"default", 1u}, {"fieldsWithoutSets", true}};
+     },
+     {}},
     {"NamesOutsideEveryCodePage", L"Ordner \u00DC \u266A\\caf\u00E9 \u97F3 \U0001F3B9.txt", {}, {}},
     {"InstalledTwice", L"app.dat",
      [](nlohmann::json& d, const Places&) {
@@ -140,7 +146,7 @@ TEST_P(SmallPackages, InstallSilentlyAndWhole)
 {
     const SmallPackage& p = GetParam();
     const nlohmann::json d = description(p);
-    ASSERT_FALSE(d.contains("languageSets"));
+    ASSERT_TRUE(d.value("languageSets", nlohmann::json::object()).value("sets", nlohmann::json::array()).empty());
     ASSERT_TRUE(emptyLanguageTexts(d).empty()) << "the package tool refuses it";
     const fs::path setup = folder_ / setupName_;
     writePackageFiles(setup.string(), buildPackage(readWholeFile(fs::path(installerProgramPath()).string()), d));

@@ -208,6 +208,7 @@ WizardWalk walkWizard(const std::wstring& program, const std::wstring& arguments
                 BoxSeen box;
                 EnumChildWindows(window, collectStaticText, reinterpret_cast<LPARAM>(&box.text));
                 box.caption = windowText(window);
+                box.window = window;
                 walk.boxes.push_back(box);
                 handled.insert(window);
                 const int answer = onBox ? onBox(box) : IDOK;

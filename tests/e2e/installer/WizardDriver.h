@@ -30,6 +30,8 @@ struct PageSeen {
 struct BoxSeen {
     std::wstring text;
     std::wstring caption;
+    // The dialog itself, for a test that fills in more than a button's answer.
+    HWND window = nullptr;
 };
 
 // The control id to click on a page (0 closes nothing and waits for the next page).

@@ -93,6 +93,8 @@ protected:
     // What the prompt does: 0 = Cancel, else OK after setting the name to promptAnswer when given.
     int promptResult = 0;
     std::string promptAnswer;
+    // When given, the answers prompt by prompt: each a chosen file (OK); Cancel after the last.
+    std::vector<std::string> promptAnswers;
     int endCalls = 0;
     // A file the end-installer hook tries to delete: it must no longer be held open.
     std::string deleteWhenEnded;
@@ -114,6 +116,12 @@ private:
     {
         ExtractionTest& self = *recorder();
         self.prompts.emplace_back(name.cStr(), number);
+        if (!self.promptAnswers.empty()) {
+            if (self.prompts.size() > self.promptAnswers.size())
+                return 0;
+            name = ByteString(self.promptAnswers[self.prompts.size() - 1].c_str());
+            return 1;
+        }
         if (self.promptResult && !self.promptAnswer.empty())
             name = ByteString(self.promptAnswer.c_str());
         return self.promptResult;

@@ -200,6 +200,63 @@ TEST_F(PackedFiles, AMissingVolumeIsAskedForAndCancelEndsTheInstaller)
     EXPECT_EQ(std::string(currentVolumeFile()), file("moved.002"));
 }
 
+// The second volume was moved into a folder whose name is outside every code page, and the user
+// pointed the reader at it. Each later volume is looked for there first, then beside the setup;
+// only when neither holds it is the user asked, for the one in the folder chosen.
+TEST_F(PackedFiles, AfterAChosenVolumeTheNextAreLookedForThereThenBesideTheSetup)
+{
+    const Bytes content = sampleContent(60000, 9);
+    // Names in UTF-8, as the installer keeps them.
+    const auto utf8Path = [](const std::string& name) { return std::filesystem::path(std::u8string(name.begin(), name.end())); };
+    const std::string chosenFolder = file("") + "\xd0\x94\xd0\xb8\xd1\x81\xd0\xba \xe9\x9f\xb3";
+    const auto chosen = [&](int volume) { return chosenFolder + "/setup.00" + std::to_string(volume); };
+    const auto besideSetup = [&](int volume) { return file("setup.00" + std::to_string(volume)); };
+    enum Place { BesideSetup, InChosenFolder, InBoth, Nowhere };
+    const struct {
+        const char* name;
+        Place third, fourth;
+        std::vector<std::string> expectedFiles; // the third and the fourth volume's files as read
+    } cases[] = {
+        {"both in the chosen folder", InChosenFolder, InChosenFolder, {chosen(3), chosen(4)}},
+        {"the third beside the setup, the fourth in the chosen folder", BesideSetup, InChosenFolder,
+         {besideSetup(3), chosen(4)}},
+        {"the third in both places, the fourth beside the setup", InBoth, BesideSetup, {chosen(3), besideSetup(4)}},
+        {"the third nowhere", Nowhere, BesideSetup, {}},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json description;
+        description["files"] = {{{"name", "a"}, {"hex", hex(content)}, {"split", {100, 100, 100}}}};
+        writePackage(description);
+        std::filesystem::remove_all(utf8Path(chosenFolder));
+        std::filesystem::create_directories(utf8Path(chosenFolder));
+        std::filesystem::rename(besideSetup(2), utf8Path(chosen(2)));
+        for (const auto& [volume, place] : {std::pair{3, c.third}, std::pair{4, c.fourth}}) {
+            if (place == InChosenFolder || place == InBoth)
+                std::filesystem::copy_file(besideSetup(volume), utf8Path(chosen(volume)));
+            if (place == InChosenFolder || place == Nowhere)
+                std::filesystem::remove(besideSetup(volume));
+        }
+        prompts.clear();
+        promptAnswers = {chosen(2)};
+        startPackedFiles();
+        const FileRecord record = nextRecord();
+        if (c.third == Nowhere) {
+            EXPECT_THROW(extractCurrent(record), InstallerEnded) << c.name;
+            ASSERT_EQ(prompts.size(), 2u) << c.name;
+            EXPECT_EQ(prompts[1].first, chosen(3)) << c.name;
+            EXPECT_EQ(prompts[1].second, 3) << c.name;
+            continue;
+        }
+        EXPECT_EQ(extractCurrent(record), kExtractDone) << c.name;
+        EXPECT_EQ(output(), content) << c.name;
+        ASSERT_EQ(prompts.size(), 1u) << c.name;
+        EXPECT_EQ(prompts[0].first, besideSetup(2)) << c.name;
+        EXPECT_EQ(std::string(currentVolumeFile()), c.expectedFiles[1]) << c.name;
+        // The third volume as the reader finds it again.
+        EXPECT_EQ(std::string(findVolumeFile(3).cStr()), c.expectedFiles[0]) << c.name;
+    }
+}
+
 TEST_F(PackedFiles, AVolumeShorterThanItsEndOffsetIsAnInputError)
 {
     nlohmann::json description;

@@ -157,26 +157,36 @@ TEST(PackageCheckLanguage, AFlippedTableByteIsDamage)
     EXPECT_EQ(findPackageDamage(file, header), PackageDamage::LanguageSets);
 }
 
-// A run without pages loads no language set: a package that has none at all runs so. A count of
-// 0 beside a default or an offset of sets, or a damaged set, is damage all the same.
-TEST(PackageCheckLanguage, ASilentRunNeedsNoSetButACountOfZeroBesideSetsIsDamage)
+// A run without pages loads no language set: a package with a count of 0 runs so, whatever the
+// default and offset fields beside it hold (earlier builders wrote both for no sets). The wizard
+// cannot start without its default set. A damaged set is damage for every run.
+TEST(PackageCheckLanguage, ASilentRunNeedsNoSetWhateverLiesBesideACountOfZero)
 {
     const struct {
         const char* name;
         std::string description;
-        PackageDamage damage;
+        PackageDamage silent;
+        PackageDamage wizard;
     } cases[] = {
-        {"no sets at all", R"({"toc": {}})", PackageDamage::None},
-        {"an empty list of sets", R"({"toc": {}, "languageSets": {"sets": []}})", PackageDamage::None},
-        {"no sets, with files", with(R"("header": {"fields": {"156": 0, "160": 0, "164": 0}})"), PackageDamage::None},
-        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::LanguageSets},
-        {"a count of 0 beside a default", R"({"toc": {}, "header": {"fields": {"160": 1}}})",
+        {"no sets at all", R"({"toc": {}})", PackageDamage::None, PackageDamage::LanguageSets},
+        {"an empty list of sets", R"({"toc": {}, "languageSets": {"sets": []}})", PackageDamage::None,
          PackageDamage::LanguageSets},
-        {"a default that is not a set", kDefaultLanguage, PackageDamage::LanguageSets},
+        {"no sets, with files", with(R"("header": {"fields": {"156": 0, "160": 0, "164": 0}})"), PackageDamage::None,
+         PackageDamage::LanguageSets},
+        {"no sets, as earlier builders wrote them",
+         R"({"toc": {}, "files": [{"name": "a.txt", "text": "a"}],
+             "languageSets": {"sets": [], "default": 1, "fieldsWithoutSets": true}})",
+         PackageDamage::None,
+         PackageDamage::LanguageSets},
+        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::None, PackageDamage::LanguageSets},
+        {"a count of 0 beside a default", R"({"toc": {}, "header": {"fields": {"160": 1}}})", PackageDamage::None,
+         PackageDamage::LanguageSets},
+        {"a default that is not a set", kDefaultLanguage, PackageDamage::LanguageSets, PackageDamage::LanguageSets},
     };
     for (const auto& c : cases) {
         const BuiltPackage built = buildPackage(kProgram, nlohmann::json::parse(c.description));
-        EXPECT_EQ(checkAsTheInstaller(built, true), c.damage) << c.name;
+        EXPECT_EQ(checkAsTheInstaller(built, true), c.silent) << c.name;
+        EXPECT_EQ(checkAsTheInstaller(built, false), c.wizard) << c.name;
     }
 }
 
