@@ -3,6 +3,7 @@
 // that the inner installer did not start, no page says it is installed, and the code says "not
 // installed" (inverted with "/REVERT").
 #include "InstallerProcess.h"
+#include "MachineState.h"
 #include "TestFolder.h"
 #include "ThreePageWizard.h"
 #include "WizardDriver.h"
@@ -40,14 +41,7 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
         InstallerTestFolder::TearDown();
     }
-    bool keyExists() const
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
+    bool keyExists() const { return userKeyExists(key_); }
 
     std::string key_;
 };

@@ -111,6 +111,15 @@ std::string registryKey(HKEY root, const char* path)
     return out.str();
 }
 
+bool userKeyExists(const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 std::string registryValue(HKEY root, const char* path, const std::string& name)
 {
     HKEY key = nullptr;

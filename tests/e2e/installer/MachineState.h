@@ -18,5 +18,7 @@ Bytes bytesOf(const std::string& s);
 std::map<std::string, std::string> fileTree(const std::filesystem::path& root);
 // The key with every value (type and data) and subkey below it, or "<missing>".
 std::string registryKey(HKEY root, const char* path);
+// Whether the current user's key at path exists.
+bool userKeyExists(const std::string& path);
 // A value's type and data, or "<missing>".
 std::string registryValue(HKEY root, const char* path, const std::string& name);

@@ -2,6 +2,7 @@
 // closing steps): the real uninstaller still removes only what the installation made, and a key
 // that was there before, above a key the installation made, stays.
 #include "InstallerProcess.h"
+#include "MachineState.h"
 #include "TestFolder.h"
 #include "ThreePageWizard.h"
 #include "WizardDriver.h"
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStoredString = 2;
-
-bool keyExists(const std::string& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 class MergedUninstallData : public InstallerTestFolder {
 protected:
@@ -79,8 +71,8 @@ protected:
     void expectInstalled() const
     {
         EXPECT_TRUE(fs::exists(destination() / "app.txt"));
-        EXPECT_TRUE(keyExists(there_ + "\\Deeper"));
-        EXPECT_TRUE(keyExists(made_ + "\\Nested"));
+        EXPECT_TRUE(userKeyExists(there_ + "\\Deeper"));
+        EXPECT_TRUE(userKeyExists(made_ + "\\Nested"));
     }
 
     // Removes the installation with its uninstaller; the user's key stays, the installation's go.
@@ -92,8 +84,8 @@ protected:
         EXPECT_EQ(removal.exitCode, 1u) << "everything was removed";
         EXPECT_FALSE(fs::exists(destination() / "app.txt"));
         for (const std::string& path : {there_ + "\\Deeper", made_ + "\\Nested", made_})
-            EXPECT_FALSE(keyExists(path)) << path << " stays";
-        EXPECT_TRUE(keyExists(there_)) << "the key that was there before the installation goes";
+            EXPECT_FALSE(userKeyExists(path)) << path << " stays";
+        EXPECT_TRUE(userKeyExists(there_)) << "the key that was there before the installation goes";
     }
 
     std::string there_;

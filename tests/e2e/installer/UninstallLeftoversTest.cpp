@@ -2,6 +2,7 @@
 // installation made (the registry keys it created on the way to a value included), and all that
 // was there before.
 #include "InstallerProcess.h"
+#include "MachineState.h"
 #include "TestFolder.h"
 
 #include "PackageBuilder.h"
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStoredString = 2;
-
-bool keyExists(const std::string& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 // Runs the installed uninstaller as a setup that asked already runs it ("/CONFIRMED"): it removes
 // the installation and itself from a copy in the temporary folder, whose last box (captioned
@@ -111,7 +103,7 @@ protected:
         ASSERT_TRUE(install.finished);
         ASSERT_EQ(install.exitCode, 1u);
         for (const std::string& key : keys)
-            ASSERT_TRUE(keyExists(key)) << key;
+            ASSERT_TRUE(userKeyExists(key)) << key;
 
         const InstallerRun removal =
             runInstallerProcess((destination / "uninst.exe").wstring(), L"/SILENT /NOREMOVE", tempFolder());
@@ -138,8 +130,8 @@ TEST_F(UninstallLeftovers, KeysCreatedOnTheWayToAValueGoWithItAndKeysThatWereThe
     if (HasFatalFailure())
         return;
     for (const std::string& path : {made_ + "\\Nested\\Deeper", made_ + "\\Nested", made_, there_ + "\\Added"})
-        EXPECT_FALSE(keyExists(path)) << path << " stays";
-    EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
+        EXPECT_FALSE(userKeyExists(path)) << path << " stays";
+    EXPECT_TRUE(userKeyExists(there_)) << "the key that was there before goes";
     char mine[16] = {};
     DWORD size = sizeof(mine);
     EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, there_.c_str(), "Mine", RRF_RT_REG_SZ, nullptr, mine, &size),
@@ -159,8 +151,8 @@ TEST_F(UninstallLeftovers, KeysMadeOnTheWayToSiblingKeysGoWithTheLastOfThem)
     if (HasFatalFailure())
         return;
     for (const char* made : {"\\Maker\\Vendor\\ProductA", "\\Maker\\Vendor\\ProductB", "\\Maker\\Vendor", "\\Maker"})
-        EXPECT_FALSE(keyExists(there_ + made)) << there_ + made << " stays";
-    EXPECT_TRUE(keyExists(there_)) << "the key that was there before goes";
+        EXPECT_FALSE(userKeyExists(there_ + made)) << there_ + made << " stays";
+    EXPECT_TRUE(userKeyExists(there_)) << "the key that was there before goes";
 }
 
 TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUndone)
@@ -182,7 +174,7 @@ TEST_F(UninstallLeftovers, AnInstallationThatCannotJoinDamagedUninstallDataIsUnd
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u) << "not installed";
     EXPECT_FALSE(fs::exists(destination / "app")) << "the installation's files stay";
-    EXPECT_FALSE(keyExists(made_)) << "the installation's key stays";
+    EXPECT_FALSE(userKeyExists(made_)) << "the installation's key stays";
     EXPECT_EQ(readWholeFile((destination / "uninst.exe").string()), damaged) << "the damaged data is left as it was";
 }
 
@@ -274,7 +266,7 @@ TEST_F(UninstallLeftovers, AReinstallThatRemovesThePreviousInstallationFirstLeav
     for (int wait = 0; wait < 2400 && fs::exists(destination); ++wait)
         Sleep(50);
     EXPECT_FALSE(fs::exists(destination));
-    EXPECT_FALSE(keyExists(made_));
+    EXPECT_FALSE(userKeyExists(made_));
 }
 
 namespace {
