@@ -842,7 +842,6 @@ TEST_F(KorvanelPackage, ASecondRunFindsThePreviousInstallation)
     // A file the first installation did not place stays through the removal; one it placed and
     // the second does not place again goes.
     std::ofstream(destination_ / "mine.txt") << "the user's";
-    const std::string installed = machineState();
     const fs::path notPlacedAgain = destination_ / "de_DE.lng";
     const nlohmann::json firstDescription = description();
     nlohmann::json d = description();
