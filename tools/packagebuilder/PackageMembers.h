@@ -25,7 +25,8 @@
 //   (default 3), "flags" (added to the storage bits), "fileFlags", "lastWriteTime",
 //   "creationTime", "versionMost", "versionLeast", "versionLanguage", "priority";
 //   "split": [ n, ... ]: the member's first n bytes stay in the current volume, each next count
-//   goes to a new volume file, the rest to one more; later records follow in the last volume;
+//   goes to a new volume file, the rest to one more; later records follow in the last volume; a
+//   split that would leave a volume file without a byte is refused (the installer refuses one);
 //   overrides of what the builder computes: "storedSize", "nameLength", "volumeCount",
 //   "endOffsets": [ n, ... ].
 #include "PackageBuilder.h"

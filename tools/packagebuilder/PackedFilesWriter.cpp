@@ -85,18 +85,35 @@ public:
             throw PackageDescriptionError("a volume is larger than 4 GB");
         return static_cast<std::uint32_t>(current().size());
     }
-    void startVolume()
+    // file: the packed file whose member goes on in the new volume.
+    void startVolume(const std::string& file)
     {
         if (volumes_.empty())
             firstVolumeEnd_ = first_.size();
         volumes_.emplace_back();
+        startedBy_.push_back(file);
     }
     std::size_t firstVolumeEnd() const { return volumes_.empty() ? first_.size() : firstVolumeEnd_; }
+    // The installer refuses a volume file without a byte: such a layout is no package.
+    void refuseEmptyVolumes() const
+    {
+        for (std::size_t i = 0; i < volumes_.size(); ++i) {
+            if (!volumes_[i].empty())
+                continue;
+            const bool last = i + 1 == volumes_.size();
+            throw PackageDescriptionError("volume " + std::to_string(i + 2) +
+                                          " would be an empty file, which the installer refuses: the \"split\" of " +
+                                          startedBy_[i] + (last ? " leaves nothing of its member for it, and no file "
+                                                                  "follows it there"
+                                                                : " gives it 0 bytes of its member"));
+        }
+    }
     std::vector<Bytes> takeVolumes() { return std::move(volumes_); }
 
 private:
     Bytes& first_;
     std::vector<Bytes> volumes_;
+    std::vector<std::string> startedBy_;
     std::size_t firstVolumeEnd_ = 0;
 };
 
@@ -128,7 +145,8 @@ void appendFile(VolumeLayout& layout, const nlohmann::json& file)
     }
     pieces.push_back(static_cast<std::uint32_t>(stored.size() - placed));
 
-    std::string name = text(file, "name");
+    const std::string plainName = text(file, "name");
+    std::string name = plainName;
     for (char& c : name)
         c = static_cast<char>(scrambleNameByte(static_cast<std::uint8_t>(c)));
 
@@ -176,7 +194,7 @@ void appendFile(VolumeLayout& layout, const nlohmann::json& file)
     std::size_t from = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0)
-            layout.startVolume();
+            layout.startVolume("file \"" + plainName + "\"");
         Bytes& target = layout.current();
         target.insert(target.end(), stored.begin() + static_cast<std::ptrdiff_t>(from),
                       stored.begin() + static_cast<std::ptrdiff_t>(from + pieces[i]));
@@ -197,6 +215,7 @@ std::vector<Bytes> appendPackedFiles(Bytes& out, const nlohmann::json& descripti
     VolumeLayout layout(out);
     for (const auto& file : files)
         appendFile(layout, file);
+    layout.refuseEmptyVolumes();
     fields.emplace_back(188, static_cast<std::uint32_t>(files.size()));
     fields.emplace_back(192, first);
     fields.emplace_back(196, static_cast<std::uint32_t>(layout.firstVolumeEnd() - first));
