@@ -15,6 +15,12 @@
 # and the compiler's own included. The target must restrict the search before it calls any of
 # them; objdump's list of its imports then holds only the libraries it still loads at start.
 
+# The system libraries that the installer and the uninstaller bind at their first call: all they
+# use apart from the kernel and the C runtime. The import checks (tests/CMakeLists.txt) hand this
+# list to first-call-slots, which fails when it finds no first-call descriptor of one of them: the
+# slots of a library whose descriptor is not found are not checked at all.
+set(KV_FIRST_CALL_LIBRARIES user32 gdi32 shell32 advapi32)
+
 find_program(KV_DLLTOOL NAMES ${KV_MINGW_TRIPLET}-dlltool dlltool REQUIRED)
 
 # The exports of an import library as the lines of a module-definition file (stdcall names keep

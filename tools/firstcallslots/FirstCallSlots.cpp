@@ -19,13 +19,15 @@ std::uint32_t relative(std::uint32_t from, std::uint32_t displacement)
     return from + displacement; // wraps as the processor's own addition does
 }
 
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 bool endsWithDll(const std::string& name)
 {
-    if (name.size() < 5)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return end == ".dll";
+    return name.size() >= 5 && lowerCase(name.substr(name.size() - 4)) == ".dll";
 }
 
 std::optional<std::string> libraryNameAt(const PeImage& image, std::uint32_t address)
@@ -192,4 +194,48 @@ std::vector<std::string> firstCallFaults(const std::vector<FirstCallLibrary>& li
             if (!slot.fault.empty())
                 faults.push_back(library.name + " " + slot.function + ": " + slot.fault);
     return faults;
+}
+
+namespace {
+
+// Could byte be part of a longer name or a path that ends in the name after it?
+bool continuesAName(std::uint8_t byte)
+{
+    return std::isalnum(byte) || byte == '_' || byte == '-' || byte == '.' || byte == '\\' || byte == '/' || byte == ':';
+}
+
+bool imageNamesLibrary(const PeImage& image, const std::string& fileName)
+{
+    const std::string wanted = fileName + '\0';
+    const auto sameLetter = [](std::uint8_t stored, char wantedChar) { return std::tolower(stored) == wantedChar; };
+    for (const PeSection& section : image.sections()) {
+        if (section.discardable())
+            continue;
+        const auto begin = image.bytes().begin() + std::ptrdiff_t(section.fileOffset);
+        const auto end = begin + std::ptrdiff_t(section.storedSize());
+        for (auto at = begin; (at = std::search(at, end, wanted.begin(), wanted.end(), sameLetter)) != end; ++at)
+            if (at == begin || !continuesAName(*(at - 1)))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<RequiredLibrary> requiredLibraries(const PeImage& image, const std::vector<FirstCallLibrary>& libraries,
+                                               const std::vector<std::string>& required)
+{
+    std::vector<RequiredLibrary> states;
+    for (const std::string& given : required) {
+        RequiredLibrary library;
+        library.name = lowerCase(endsWithDll(given) ? given : given + ".dll");
+        const bool bound = std::any_of(libraries.begin(), libraries.end(),
+                                       [&](const FirstCallLibrary& found) { return lowerCase(found.name) == library.name; });
+        if (bound)
+            library.state = RequiredLibrary::State::Bound;
+        else if (imageNamesLibrary(image, library.name))
+            library.state = RequiredLibrary::State::WithoutDescriptor;
+        states.push_back(library);
+    }
+    return states;
 }

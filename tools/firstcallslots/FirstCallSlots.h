@@ -41,3 +41,25 @@ std::vector<FirstCallLibrary> readFirstCallLibraries(const PeImage& image);
 
 // The faults of all slots, one line each ("<library> <function>: <fault>").
 std::vector<std::string> firstCallFaults(const std::vector<FirstCallLibrary>& libraries);
+
+// A library that the program must bind at its first call, as the image holds it.
+struct RequiredLibrary {
+    enum class State {
+        // A descriptor found names it.
+        Bound,
+        // The image names the library, but no descriptor found does: its slots were never
+        // checked. A damaged descriptor is not found, and a library loaded at start has none.
+        WithoutDescriptor,
+        // The image names no such library: the program calls none of its functions.
+        Unused,
+    };
+    // "<name>.dll" in lower case.
+    std::string name;
+    State state = State::Unused;
+};
+
+// The state of each library of required (names with or without ".dll", in any letter case). The
+// image names a library where it holds the library's file name as a whole text ending in a zero
+// byte, in any letter case, in a section that is kept once the program is loaded.
+std::vector<RequiredLibrary> requiredLibraries(const PeImage& image, const std::vector<FirstCallLibrary>& libraries,
+                                               const std::vector<std::string>& required);
