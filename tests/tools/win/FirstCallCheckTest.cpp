@@ -92,9 +92,10 @@ TEST(FirstCallCheck, AListedLibraryThatTheProgramNeverCallsIsReportedAsUnused)
 
     EXPECT_EQ(report.exitCode, 0);
     for (const std::string& name : requiredLibraries()) {
-        if (name != "user32")
-            EXPECT_TRUE(holds(report.lines, "small.exe: " + name + ".dll is not used: the program names no such library"))
-                << name;
+        if (name == "user32")
+            continue;
+        EXPECT_TRUE(holds(report.lines, "small.exe: " + name + ".dll is not used: the program names no such library"))
+            << name;
     }
 }
 
