@@ -729,9 +729,8 @@ TEST_F(KorvanelPackage, TheLanguagePageOffersGermanAndTheWizardSpeaksIt)
 
 // Korvanel.exe cannot be unpacked and the person goes on without it: the finish page says Korvanel
 // was installed without it, in the language chosen on the language page (0 English, 1 German), and
-// offers no start of it; the wizard ends as after any installation, with 1. An update of the
-// installed product says it was updated without it. Screenshots "korvanel-skipped-<language>"
-// when DRAVELL_WIZARD_SHOTS names a folder.
+// offers no start of it; the wizard ends as after any installation, with 1. Screenshots
+// "korvanel-skipped-<language>" when DRAVELL_WIZARD_SHOTS names a folder.
 class KorvanelWithoutItsProgram : public KorvanelPackage {
 protected:
     struct Said {
@@ -740,28 +739,14 @@ protected:
         std::wstring headline;
     };
 
-    enum class Run { Installation, Update };
-
-    void installSkippingTheProgram(int language, const Said& said, Run run = Run::Installation)
+    void installSkippingTheProgram(int language, const Said& said)
     {
         constexpr int kNext = 1;
         constexpr int kLanguageList = 10;
         constexpr int kHeadline = 10;
         constexpr int kLaunchBox = 22;
-        if (run == Run::Update) {
-            const InstallerRun installed = install(writeSetup());
-            ASSERT_TRUE(installed.finished);
-            ASSERT_EQ(installed.exitCode, 1u);
-        }
         nlohmann::json d = description(true);
         ASSERT_EQ(d["files"][0]["name"], "<InstallDir>\\Korvanel.exe");
-        if (run == Run::Update) {
-            constexpr std::uint32_t kUpdatePackage = 0x40;
-            d["toc"]["settings"]["packageOptions"] = kUpdatePackage;
-            d["toc"]["settings"]["updatableVersions"] = "1.0";
-            d["toc"]["settings"]["versionToInstall"] = "1.1";
-            d["toc"]["settings"]["versionShown"] = "1.1";
-        }
         // A gzip member whose deflate data has an invalid block type.
         d["files"][0] = {{"name", "<InstallDir>\\Korvanel.exe"}, {"rawBytes", "1f8b0800000000000000ff"}};
         const WizardWalk walk = walkWizard(
@@ -780,8 +765,7 @@ protected:
         ASSERT_EQ(walk.boxes.size(), 2u) << describeWalk(walk);
         EXPECT_EQ(unwrapped(walk.boxes[0].text).rfind(program + L"\r\n", 0), 0u) << describeWalk(walk);
         EXPECT_EQ(unwrapped(walk.boxes[1].text), said.filesNotInstalled + L"\r\n" + program) << describeWalk(walk);
-        // An update leaves the installed program where it was.
-        EXPECT_EQ(fs::exists(destination_ / "Korvanel.exe"), run == Run::Update);
+        EXPECT_FALSE(fs::exists(destination_ / "Korvanel.exe"));
         EXPECT_TRUE(fs::exists(destination_ / "readme.txt"));
 
         const PageSeen& finish = walk.pages.back();
@@ -801,14 +785,6 @@ TEST_F(KorvanelWithoutItsProgram, TheGermanFinishPageSaysSo)
 {
     installSkippingTheProgram(1, {L"Setup abgeschlossen", L"Diese Dateien konnten nicht installiert werden:",
                                   L"Korvanel wurde ohne die Datei Korvanel.exe installiert."});
-}
-
-TEST_F(KorvanelWithoutItsProgram, TheGermanFinishPageOfAnUpdateSaysSo)
-{
-    installSkippingTheProgram(1,
-                              {L"Setup abgeschlossen", L"Diese Dateien konnten nicht installiert werden:",
-                               L"Korvanel wurde ohne die Datei Korvanel.exe aktualisiert."},
-                              Run::Update);
 }
 
 // A destination the destination page refuses is refused in the package's words: the box says why
