@@ -17,8 +17,15 @@ const char* const kDamagedPackageFormat =
     "The installation package is damaged (%s). If you downloaded this file from the internet, try downloading it "
     "again.";
 
-ByteString damagedPackageText(PackageDamage damage)
+// Earlier builders wrote packages without language sets; they install, only without pages.
+const char* const kNoLanguageSetText =
+    "This installation package holds no language set, which the setup wizard needs. It can be installed "
+    "without the wizard: start the setup with /SILENT.";
+
+ByteString refusalText(PackageDamage damage)
 {
+    if (damage == PackageDamage::NoLanguageSetForPages)
+        return ByteString(kNoLanguageSetText);
     ByteString text;
     text.format(kDamagedPackageFormat, packageDamageName(damage));
     return text;
@@ -48,6 +55,6 @@ bool packageIsWhole()
     if (damage == PackageDamage::None)
         return true;
     if (!gFlags.silent)
-        errorBox(nullptr, damagedPackageText(damage).cStr(), nullptr);
+        errorBox(nullptr, refusalText(damage).cStr(), nullptr);
     return false;
 }

@@ -81,6 +81,7 @@ int cleanupAtExit(bool unloadPlugin)
     if (unloadPlugin)
         deleteAndForget(gTempFilePaths.pluginLibrary);
     deleteAndForget(gUninstallLog.templatePath);
+    deleteAndForget(gTempFilePaths.memberBeingUnpacked);
     if (gInstallerContext.dialogImage) {
         DeleteObject(static_cast<HGDIOBJ>(gInstallerContext.dialogImage));
         gInstallerContext.dialogImage = nullptr;

@@ -126,24 +126,24 @@ bool pageTextsFit(const Check& c, std::uint32_t presentField)
 // sets only a run that shows no page goes on: the wizard cannot start without its default set.
 // Such a run loads no set, so what the default and offset fields hold beside a count of 0 is
 // never used: earlier builders wrote a default and the offset where sets would lie.
-bool languageSetsFit(const Check& c)
+PackageDamage languageSetDamage(const Check& c)
 {
     const std::uint32_t count = c.field(kHeaderFieldLanguageSetCount);
     if (count == 0)
-        return c.sources.silent;
+        return c.sources.silent ? PackageDamage::None : PackageDamage::NoLanguageSetForPages;
     if (c.field(kHeaderFieldDefaultLanguageSet) >= count)
-        return false;
+        return PackageDamage::LanguageSets;
     // A set has at least its size, name length, two numbers and table length.
     PackageTableReader sizes(c.area, c.field(kHeaderFieldFirstLanguageSet));
     if (!sizes.canHold(count, 20))
-        return false;
+        return PackageDamage::LanguageSets;
     std::uint64_t at = c.field(kHeaderFieldFirstLanguageSet);
     for (std::uint32_t i = 0; i < count; ++i) {
         LanguageSet set;
         if (!readLanguageSetAt(c.area, at, set, at))
-            return false;
+            return PackageDamage::LanguageSets;
     }
-    return true;
+    return PackageDamage::None;
 }
 
 bool presentMemberFits(const Check& c, std::uint32_t presentField)
@@ -251,15 +251,18 @@ PackageDamage findPackageDamage(const PackageSource& file, const ByteString& hea
     std::vector<ByteString> slides;
     if (!readSlideshowTable(area, c.field(kSlideshowCount), c.field(kSlideshowTable), slides))
         return PackageDamage::Slideshow;
-    if (!languageSetsFit(c))
-        return PackageDamage::LanguageSets;
+    // A package without sets that is whole otherwise is refused for that alone: the wizard says
+    // so rather than that a part is damaged.
+    const PackageDamage sets = languageSetDamage(c);
+    if (sets == PackageDamage::LanguageSets)
+        return sets;
     if (!pageTextsFit(c, kLicenseTexts) || !pageTextsFit(c, kReadmeTexts))
         return PackageDamage::PageTexts;
     if (!membersFit(c))
         return PackageDamage::Members;
     if (!packedFilesFit(c))
         return PackageDamage::PackedFiles;
-    return PackageDamage::None;
+    return sets;
 }
 
 const char* packageDamageName(PackageDamage damage)
@@ -270,6 +273,7 @@ const char* packageDamageName(PackageDamage damage)
     case PackageDamage::DialogFonts: return "its dialog fonts";
     case PackageDamage::Slideshow: return "its slideshow";
     case PackageDamage::LanguageSets: return "its language sets";
+    case PackageDamage::NoLanguageSetForPages: return "no language set";
     case PackageDamage::PageTexts: return "its license or readme texts";
     case PackageDamage::Members: return "its libraries, images or uninstaller";
     case PackageDamage::PackedFiles: return "its packed files";

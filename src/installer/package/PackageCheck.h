@@ -22,6 +22,9 @@ enum class PackageDamage {
     DialogFonts,
     Slideshow,
     LanguageSets,
+    // Not damage: the package holds no language set, which a run with pages needs (it installs
+    // without pages).
+    NoLanguageSetForPages,
     PageTexts,
     Members,
     PackedFiles,
@@ -41,7 +44,9 @@ struct PackageCheckSources {
     bool silent = false;
 };
 
-// The first damaged part of the package whose header is header, or PackageDamage::None.
+// The first damaged part of the package whose header is header; when nothing is damaged,
+// PackageDamage::NoLanguageSetForPages for a run with pages of a package without language sets,
+// else PackageDamage::None.
 PackageDamage findPackageDamage(const PackageSource& file, const ByteString& header,
                                 const PackageCheckSources& sources = {});
 

@@ -329,6 +329,9 @@ struct TempFilePaths {
     ByteString pluginLibrary;
     ByteString pageImageBitmap;
     ByteString musicFile;
+    // A member on its way into a temporary file (the setup's own members): an exit while it is
+    // unpacked, after a damaged member, deletes it with the others.
+    ByteString memberBeingUnpacked;
 };
 
 // The folder values, in the order the variables list them.

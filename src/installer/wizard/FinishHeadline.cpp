@@ -10,13 +10,32 @@ constexpr std::size_t kInstalledText = 146;
 constexpr std::size_t kUpdatedText = 147;
 
 struct LeftOutWords {
+    std::size_t oneFileText;
+    std::size_t severalFilesText;
     const char* oneFile;
     const char* severalFiles;
 };
 
-constexpr LeftOutWords kEnglish{"%s was installed without the file %s.", "%s was installed without %d files, among them %s."};
-constexpr LeftOutWords kGerman{"%s wurde ohne die Datei %s installiert.",
-                               "%s wurde ohne %d Dateien installiert, darunter %s."};
+constexpr LeftOutWords kEnglishInstalled{kInstalledWithoutFileText, kInstalledWithoutFilesText,
+                                         "%s was installed without the file %s.",
+                                         "%s was installed without %d files, among them %s."};
+constexpr LeftOutWords kGermanInstalled{kInstalledWithoutFileText, kInstalledWithoutFilesText,
+                                        "%s wurde ohne die Datei %s installiert.",
+                                        "%s wurde ohne %d Dateien installiert, darunter %s."};
+constexpr LeftOutWords kEnglishUpdated{kUpdatedWithoutFileText, kUpdatedWithoutFilesText,
+                                       "%s was updated without the file %s.",
+                                       "%s was updated without %d files, among them %s."};
+constexpr LeftOutWords kGermanUpdated{kUpdatedWithoutFileText, kUpdatedWithoutFilesText,
+                                      "%s wurde ohne die Datei %s aktualisiert.",
+                                      "%s wurde ohne %d Dateien aktualisiert, darunter %s."};
+
+const LeftOutWords& leftOutWords(bool update, std::uint16_t langId)
+{
+    const bool german = ownTextLanguage(langId) == OwnTextLanguage::German;
+    if (update)
+        return german ? kGermanUpdated : kEnglishUpdated;
+    return german ? kGermanInstalled : kEnglishInstalled;
+}
 
 char lower(char c)
 {
@@ -56,10 +75,10 @@ ByteString finishHeadline(const FinishHeadlineFacts& facts, const std::array<Byt
         return headline;
     }
     const bool one = facts.leftOut.size() == 1;
-    const LeftOutWords& own = ownTextLanguage(facts.langId) == OwnTextLanguage::German ? kGerman : kEnglish;
-    ByteString format = texts[one ? kInstalledWithoutFileText : kInstalledWithoutFilesText];
+    const LeftOutWords& words = leftOutWords(facts.update, facts.langId);
+    ByteString format = texts[one ? words.oneFileText : words.severalFilesText];
     if (format.empty())
-        format = ByteString(one ? own.oneFile : own.severalFiles);
+        format = ByteString(one ? words.oneFile : words.severalFiles);
     const std::string first = shownFileName(facts.leftOut.front(), facts.installDir);
     if (one)
         headline.format(format.cStr(), product.cStr(), first.c_str());

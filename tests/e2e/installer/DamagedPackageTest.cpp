@@ -38,6 +38,8 @@ const std::wstring kTocNotRead = L"Couldn't read TOC. Aborting.";
 const std::wstring kChecksumMismatch = L"Checksum mismatch. The installation is corrupt or has been tampered with. If "
                                        L"you downloaded this file from the internet, try downloading it again.";
 const std::wstring kNextVolumeText = L"Setup needs the next part of the package";
+const std::wstring kNoLanguageSet = L"This installation package holds no language set, which the setup wizard needs. It "
+                                    L"can be installed without the wizard: start the setup with /SILENT.";
 
 std::wstring damaged(const std::wstring& part)
 {
@@ -139,8 +141,9 @@ const DamageCase kDamageCases[] = {
     {"TemplateCountHuge", {}, setField(kTemplateCountField, 0x40000000u), {damaged(L"its page templates")}},
     {"TemplateSignatureFlipped", {}, flipTemplateByte(1, 0x01), {damaged(L"its page templates")}},
     {"TemplateFontFaceLengthFlipped", {}, flipTemplateByte(51, 0x40), {damaged(L"its page templates")}},
-    // A silent run loads no language set.
-    {"LanguageSetCountZero", {}, setField(kLanguageSetCountField, 0), {damaged(L"its language sets")}, false, true},
+    // A count of 0 is a package without language sets, which is not damaged: the wizard cannot
+    // start without one, a silent run loads none (and installs).
+    {"LanguageSetCountZero", {}, setField(kLanguageSetCountField, 0), {kNoLanguageSet}, false, true},
     {"LanguageSetCount1000", {}, setField(kLanguageSetCountField, 1000), {damaged(L"its language sets")}},
     {"DefaultLanguageSetNotASet", {}, setField(kDefaultLanguageSetField, 1), {damaged(L"its language sets")}},
     {"LanguageTableByteFlipped", {}, flipLanguageTableByte, {damaged(L"its language sets")}},
@@ -368,3 +371,53 @@ INSTANTIATE_TEST_SUITE_P(English, DamagedSetupMember, ::testing::Values(kEnglish
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(German, DamagedSetupMember, ::testing::Values(kGermanSetupMember),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A dialog image whose data does not decode, met through the wizard with the question
+// whether to go on without it answered No (the installer ends) or Yes (it installs without the
+// image), or in a silent run (which shows no image).
+enum class DialogImageRun { AnsweredNo, AnsweredYes, Silent };
+
+class DamagedDialogImage : public DamagedPackage, public ::testing::WithParamInterface<DialogImageRun> {};
+
+} // namespace
+
+TEST_P(DamagedDialogImage, LeavesNothingOfTheSetupInTheTemporaryFolder)
+{
+    const auto describe = [](nlohmann::json& d) {
+        d["dialogImage"] = {{"rawBytes", "1f8b0800000000000000ff"}};
+    };
+    const std::wstring setup = writeDamagedSetup({"DialogImage", describe, {}, {}}, Layout::OneFile);
+    const DialogImageRun run = GetParam();
+    if (run == DialogImageRun::Silent) {
+        const InstallerRun silent = runInstallerProcess(setup, L"/SILENT", tempFolder());
+        ASSERT_TRUE(silent.finished);
+        EXPECT_EQ(silent.exitCode, 1u);
+    } else {
+        const int answer = run == DialogImageRun::AnsweredYes ? IDYES : IDNO;
+        const WizardWalk wizard = walkWizard(setup, L"", tempFolder(), nextPage, [answer](const BoxSeen& box) {
+            return !box.text.empty() && box.text.back() == L'?' ? answer : IDOK;
+        });
+        ASSERT_TRUE(wizard.finished) << describeWalk(wizard);
+        ASSERT_FALSE(wizard.boxes.empty()) << describeWalk(wizard);
+        EXPECT_NE(wizard.boxes[0].text.find(L"The setup's dialog image"), std::wstring::npos) << describeWalk(wizard);
+        EXPECT_EQ(wizard.exitCode, run == DialogImageRun::AnsweredYes ? 1u : 0u) << describeWalk(wizard);
+    }
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(folder_ / "temp"))
+        left.push_back(item.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DamagedDialogImage,
+                         ::testing::Values(DialogImageRun::AnsweredNo, DialogImageRun::AnsweredYes,
+                                           DialogImageRun::Silent),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case DialogImageRun::AnsweredNo: return "AnsweredNo";
+                             case DialogImageRun::AnsweredYes: return "AnsweredYes";
+                             case DialogImageRun::Silent: break;
+                             }
+                             return "Silent";
+                         });

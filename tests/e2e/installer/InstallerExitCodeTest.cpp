@@ -20,8 +20,9 @@ namespace {
 
 const std::wstring kTocNotRead = L"Couldn't read TOC. Aborting.";
 const std::wstring kChecksumMismatch = L"Checksum mismatch. The installation is corrupt or has been tampered with. If you downloaded this file from the internet, try downloading it again.";
-const std::wstring kNoLanguageSet = L"The installation package is damaged (its language sets). If you downloaded this "
-                                    L"file from the internet, try downloading it again.";
+// A package without language sets is not damaged: it installs, only without the wizard.
+const std::wstring kNoLanguageSet = L"This installation package holds no language set, which the setup wizard needs. It "
+                                    L"can be installed without the wizard: start the setup with /SILENT.";
 const std::wstring kDefaultCaption = L"Dravell Installer";
 const std::wstring kSizeMismatch = L"File size mismatch: This file is corrupted; If you downloaded this file from the internet, try downloading it again";
 

@@ -114,9 +114,13 @@ const std::string kPageImageJpeg = with(R"("pageImage": {"hex": "ffd8ffe0", "sto
 const CheckCase kCases[] = {
     {"Whole", kWhole, PackageDamage::None},
     {"NoFilesAtAll", R"({"toc": {}, "languageSets": {"sets": [{"lines": ["Back"]}]}})", PackageDamage::None},
-    // The wizard cannot start without its default set.
-    {"NoLanguageSet", R"({"toc": {}})", PackageDamage::LanguageSets},
-    {"LanguageCountZero", kLanguageCountZero.c_str(), PackageDamage::LanguageSets},
+    // The wizard cannot start without its default set; such a package is not damaged.
+    {"NoLanguageSet", R"({"toc": {}})", PackageDamage::NoLanguageSetForPages},
+    {"LanguageCountZero", kLanguageCountZero.c_str(), PackageDamage::NoLanguageSetForPages},
+    // Damage found elsewhere in such a package is named first.
+    {"NoLanguageSetAndFileCountShort", R"({"toc": {}, "header": {"fields": {"156": 0, "188": 2}},
+        "files": [{"name": "a.txt", "text": "a"}, {"name": "b.txt", "text": "bb"}, {"name": "c.txt", "text": "c"}]})",
+     PackageDamage::PackedFiles},
     {"FileCountAllOnes", kFileCountAllOnes.c_str(), PackageDamage::PackedFiles},
     {"FileCountZero", kFileCountZero.c_str(), PackageDamage::PackedFiles},
     {"FileCountShort", kFileCountShort.c_str(), PackageDamage::PackedFiles},
@@ -159,7 +163,7 @@ TEST(PackageCheckLanguage, AFlippedTableByteIsDamage)
 
 // A run without pages loads no language set: a package with a count of 0 runs so, whatever the
 // default and offset fields beside it hold (earlier builders wrote both for no sets). The wizard
-// cannot start without its default set. A damaged set is damage for every run.
+// cannot start without its default set, which is no damage. A damaged set is damage for every run.
 TEST(PackageCheckLanguage, ASilentRunNeedsNoSetWhateverLiesBesideACountOfZero)
 {
     const struct {
@@ -168,19 +172,19 @@ TEST(PackageCheckLanguage, ASilentRunNeedsNoSetWhateverLiesBesideACountOfZero)
         PackageDamage silent;
         PackageDamage wizard;
     } cases[] = {
-        {"no sets at all", R"({"toc": {}})", PackageDamage::None, PackageDamage::LanguageSets},
+        {"no sets at all", R"({"toc": {}})", PackageDamage::None, PackageDamage::NoLanguageSetForPages},
         {"an empty list of sets", R"({"toc": {}, "languageSets": {"sets": []}})", PackageDamage::None,
-         PackageDamage::LanguageSets},
+         PackageDamage::NoLanguageSetForPages},
         {"no sets, with files", with(R"("header": {"fields": {"156": 0, "160": 0, "164": 0}})"), PackageDamage::None,
-         PackageDamage::LanguageSets},
+         PackageDamage::NoLanguageSetForPages},
         {"no sets, as earlier builders wrote them",
          R"({"toc": {}, "files": [{"name": "a.txt", "text": "a"}],
              "languageSets": {"sets": [], "default": 1, "fieldsWithoutSets": true}})",
          PackageDamage::None,
-         PackageDamage::LanguageSets},
-        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::None, PackageDamage::LanguageSets},
+         PackageDamage::NoLanguageSetForPages},
+        {"a count of 0 beside the sets", kLanguageCountZero, PackageDamage::None, PackageDamage::NoLanguageSetForPages},
         {"a count of 0 beside a default", R"({"toc": {}, "header": {"fields": {"160": 1}}})", PackageDamage::None,
-         PackageDamage::LanguageSets},
+         PackageDamage::NoLanguageSetForPages},
         {"a default that is not a set", kDefaultLanguage, PackageDamage::LanguageSets, PackageDamage::LanguageSets},
     };
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include "installer/package/PackageHeaderFields.h"
 #include "installer/package/PackageTables.h"
 #include "installer/package/SetupMemberNames.h"
-#include "installer/package/VolumeState.h"
+#include "installer/package/win/SetupMemberFile.h"
 #include "installer/state/InstallerState.h"
 #include "installer/system/FileSystem.h"
 #include "installer/system/TempFileName.h"
@@ -68,21 +68,6 @@ ByteString newTempFile(const char* extension)
     return ByteString(makeTempFileName(buffer, extension));
 }
 
-// Decodes the member into a new temporary file; an empty path when that fails (the partial file
-// is deleted). A question about the member names it as the package does.
-ByteString decodeToTempFile(std::uint32_t offset, std::uint32_t size, const char* extension, SetupMember member,
-                            std::uint32_t number = 0)
-{
-    ByteString path = newTempFile(extension);
-    setSingleVolumeMember(offset, size);
-    ByteString name = setupMemberName(member, number, gPackageToc.languageSetLangId);
-    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size, {}, name.cStr()) != kExtractDone) {
-        forceDelete(path.cStr());
-        return ByteString();
-    }
-    return path;
-}
-
 ByteString copyToTempFile(std::uint32_t offset, std::uint32_t size, const char* extension)
 {
     ByteString path = newTempFile(extension);
@@ -109,7 +94,7 @@ bool readPageTables(const PackageSource& file, int& code)
         return false;
     }
     for (const TableMember& image : images) {
-        ByteString path = decodeToTempFile(image.offset, image.size, ".bmp", SetupMember::Picture, image.id);
+        ByteString path = unpackSetupMember(image.offset, image.size, ".bmp", SetupMember::Picture, image.id);
         if (path.empty()) {
             code = kPageImageNotDecoded;
             return false;
@@ -123,7 +108,7 @@ template <typename Library>
 int loadLibraryMember(Library& library, const HeaderMember& member, SetupMember which, ByteString& recordedPath,
                       int notDecoded, int notLoaded)
 {
-    ByteString path = decodeToTempFile(member.offset, member.size, ".DLL", which);
+    ByteString path = unpackSetupMember(member.offset, member.size, ".DLL", which);
     if (path.empty())
         return notDecoded;
     recordedPath = path;
@@ -157,7 +142,7 @@ int loadPageImage(const PackageSource& file)
         forceDelete(jpeg.cStr());
         gTempFilePaths.pageImageBitmap = std::move(bitmap);
     } else if (field(kPageImageKind) == kPageImageKindBitmap) {
-        ByteString bitmap = decodeToTempFile(offset, size, ".bmp", SetupMember::PageImage);
+        ByteString bitmap = unpackSetupMember(offset, size, ".bmp", SetupMember::PageImage);
         if (bitmap.empty())
             return kBitmapPageImageNotDecoded;
         gTempFilePaths.pageImageBitmap = std::move(bitmap);
@@ -214,7 +199,7 @@ int unpackUninstaller()
     if (field(kUninstallerSize) == 0 || (gInstallerContext.optionWord & kOptionNoUninstaller) != 0)
         return kResourcesLoaded;
     ByteString path =
-        decodeToTempFile(field(kUninstallerOffset), field(kUninstallerSize), ".EXE", SetupMember::Uninstaller);
+        unpackSetupMember(field(kUninstallerOffset), field(kUninstallerSize), ".EXE", SetupMember::Uninstaller);
     if (path.empty())
         return kUninstallerNotDecoded;
     gUninstallLog.templatePath = std::move(path);
@@ -246,7 +231,7 @@ bool installUiFonts()
         return false;
     std::uint32_t place = 0;
     for (const TableMember& font : fonts) {
-        ByteString fontFile = decodeToTempFile(font.offset, font.size, ".TTF", SetupMember::Font, ++place);
+        ByteString fontFile = unpackSetupMember(font.offset, font.size, ".TTF", SetupMember::Font, ++place);
         if (fontFile.empty())
             return false;
         ByteString resourceFile = newTempFile(".FOT");

@@ -1,12 +1,9 @@
 #include "installer/wizard/win/DialogImage.h"
 
-#include "installer/package/MemberExtraction.h"
 #include "installer/package/PackageHeaderFields.h"
-#include "installer/package/SetupMemberNames.h"
-#include "installer/package/VolumeState.h"
+#include "installer/package/win/SetupMemberFile.h"
 #include "installer/state/InstallerState.h"
 #include "installer/system/FileSystem.h"
-#include "installer/system/TempFileName.h"
 #include "installer/wizard/win/BackgroundPicture.h"
 
 #include <windows.h>
@@ -24,14 +21,9 @@ std::int32_t loadDialogImage()
     const std::uint32_t size = headerField(gPackageHeader, kDialogImageSize);
     if (size == 0)
         return 1;
-    char buffer[kPathBufferSize];
-    ByteString path(makeTempFileName(buffer, ".bmp"));
-    setSingleVolumeMember(offset, size);
-    ByteString name = setupMemberName(SetupMember::DialogImage, 0, gPackageToc.languageSetLangId);
-    if (extractMember(gPackagePath.cStr(), path.cStr(), offset, size, {}, name.cStr()) != kExtractDone) {
-        forceDelete(path.cStr());
+    ByteString path = unpackSetupMember(offset, size, ".bmp", SetupMember::DialogImage);
+    if (path.empty())
         return kDialogImageNotExtracted;
-    }
     BmpImage image;
     const std::int32_t read = readBmpFile(path.cStr(), image);
     forceDelete(path.cStr());
