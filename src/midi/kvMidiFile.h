@@ -67,8 +67,10 @@ public:
     // dropped (the event after it takes on its delta time), so that every track holds one end,
     // after its last event. Emptied when tracks are read or reset.
     const std::vector<TKVReadFault>& ReadFaults() const { return FReadFaults; }
-    // Writes the song to the file named FileName, created or replaced. Everything is built in
-    // memory first: when a track is too long ("Overflow track size: %d!") the file is untouched.
+    // Writes the song to the file named FileName, created or replaced. Every track's chunk ends
+    // with one end-of-track event, after its last event, whatever the track holds. Everything is
+    // built in memory first: when a track is too long ("Overflow track size: %d!") the file is
+    // untouched.
     void WriteFile();
     // The bytes WriteFile would write, in place of the stream's content.
     void WriteFile(TMemoryStream& Stream);
