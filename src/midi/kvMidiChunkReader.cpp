@@ -4,6 +4,8 @@
 #include "base/ResStr.h"
 #include "midi/kvMidiFileError.h"
 
+#include <algorithm>
+
 namespace kv {
 
 // Each message is one sentence of the program's language, with the track and the offset in its
@@ -95,6 +97,11 @@ TMidiChunkReader TMidiChunkReader::ReadChunk(std::uint32_t Count, int Track)
     TMidiChunkReader chunk(FData + FPosition, Count, Track, FileOffset());
     FPosition += Count;
     return chunk;
+}
+
+TMidiChunkReader TMidiChunkReader::CutAt(std::size_t FileOffset) const
+{
+    return TMidiChunkReader(FData, std::min(FileOffset - FFileOffset, FSize), FTrack, FFileOffset);
 }
 
 void TMidiChunkReader::Skip(std::uint32_t Count, TMidiReadItem Item)

@@ -70,6 +70,8 @@ public:
     }
     // Count bytes, checked against the bytes left; Item names them in the message.
     std::string ReadBytes(std::uint32_t Count, TMidiReadItem Item);
+    // A reader over this part from its start up to FileOffset, which lies within it.
+    TMidiChunkReader CutAt(std::size_t FileOffset) const;
     // A reader over the next Count bytes, the body of track chunk Track, which this one skips.
     TMidiChunkReader ReadChunk(std::uint32_t Count, int Track);
     void Skip(std::uint32_t Count, TMidiReadItem Item);

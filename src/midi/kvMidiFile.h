@@ -65,10 +65,14 @@ public:
     // not end with an end-of-track event is read as if one stood on its last event: the track
     // holds that event, and a save writes it. An end-of-track before the track's last event is
     // dropped (the event after it takes on its delta time), so that every track holds one end,
-    // after its last event. Emptied when tracks are read or reset.
+    // after its last event. Bytes after an end-of-track that cannot be read as whole events (a
+    // padding, an event cut off) end the track at that end: they are passed over, and so are the
+    // events between that end and them. Emptied when tracks are read or reset.
     const std::vector<TKVReadFault>& ReadFaults() const { return FReadFaults; }
-    // Writes the song to the file named FileName, created or replaced. Everything is built in
-    // memory first: when a track is too long ("Overflow track size: %d!") the file is untouched.
+    // Writes the song to the file named FileName, created or replaced. Every track's chunk ends
+    // with one end-of-track event, after its last event, whatever the track holds. Everything is
+    // built in memory first: when a track is too long ("Overflow track size: %d!") the file is
+    // untouched.
     void WriteFile();
     // The bytes WriteFile would write, in place of the stream's content.
     void WriteFile(TMemoryStream& Stream);
@@ -98,8 +102,13 @@ private:
     void ReadHeader(TMidiChunkReader& File);
     // Reads the next chunk; false when the reading of the file ends there.
     bool ReadTrack(TMidiChunkReader& File);
+    // A new track at the end of the song, for the events of a chunk of Length bytes.
+    TMyMidiTrack& AppendReadTrack(std::uint32_t Length);
+    // Reads the events of a track body into the track, pairs its notes and ends it. AfterInnerEnd
+    // is set to the offset in the file after each end-of-track that has bytes after it.
+    void ReadTrackBody(TMidiChunkReader Body, TMyMidiTrack& Track, std::size_t& AfterInnerEnd);
     // Puts the events of a track body into the track; the pairing meets each as it is put.
-    void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing);
+    void ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing, std::size_t& AfterInnerEnd);
     // A track read whose last event is not an end-of-track gets one on its last event.
     void EndTrackAtLastEvent(TMyMidiTrack& Track, TKVNotePairing& Pairing, std::size_t ChunkEnd);
     void ReadOve() {}

@@ -121,25 +121,54 @@ bool TKVMidiFile::ReadTrack(TMidiChunkReader& File)
     if (id != "MTrk") return PassOverForeignChunk(File, id);
     const int number = TrackCount() + 1;
     const std::uint32_t length = File.ReadBigEndian(4);
-    TMidiChunkReader body = File.ReadChunk(length, number);
+    const TMidiChunkReader body = File.ReadChunk(length, number);
 
+    const std::size_t faultsBefore = FReadFaults.size();
+    const std::uint8_t lowNoteBefore = FLowNote;
+    const std::uint8_t highNoteBefore = FHighNote;
+    std::size_t afterInnerEnd = 0;
+    try {
+        ReadTrackBody(body, AppendReadTrack(length), afterInnerEnd);
+    } catch (const EMidiFileError&) {
+        if (afterInnerEnd == 0) throw;
+        // What follows the last end-of-track read in this chunk is not whole events: a padding or
+        // an event cut off, which other programs pass over. The track ends at that end: it is read
+        // again up to there, so that nothing after it stays in the song.
+        FReadFaults.resize(faultsBefore);
+        FLowNote = lowNoteBefore;
+        FHighNote = highNoteBefore;
+        FMidiTrack = nullptr;
+        FTrackList.Delete(TrackCount() - 1);
+        std::size_t innerEndOfTheCut = 0;
+        ReadTrackBody(body.CutAt(afterInnerEnd), AppendReadTrack(length), innerEndOfTheCut);
+        FReadFaults.push_back({rfBytesAfterEndOfTrack, TrackCount() - 1, afterInnerEnd});
+    }
+    return true;
+}
+
+TMyMidiTrack& TKVMidiFile::AppendReadTrack(std::uint32_t Length)
+{
     auto owned = std::make_unique<TMyMidiTrack>();
     TMyMidiTrack& track = *owned;
     track.SetTrackModified(OnFileModified);
     SetTrack(std::move(owned));
     track.SetTrackIndex(TrackCount() - 1);
     // Most events take three bytes or more: a delta time and two data bytes after a running status.
-    track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(length / 3, INT32_MAX)));
+    track.ReserveEvents(static_cast<int>(std::min<std::uint32_t>(Length / 3, INT32_MAX)));
+    return track;
+}
+
+void TKVMidiFile::ReadTrackBody(TMidiChunkReader Body, TMyMidiTrack& Track, std::size_t& AfterInnerEnd)
+{
     TKVNotePairing pairing;
-    ReadEvents(body, track, pairing);
-    EndTrackAtLastEvent(track, pairing, body.FileOffset());
-    track.FinishPairing(pairing);
-    return true;
+    ReadEvents(Body, Track, pairing, AfterInnerEnd);
+    EndTrackAtLastEvent(Track, pairing, Body.FileOffset());
+    Track.FinishPairing(pairing);
 }
 
 // Running status: a byte below $80 where a status may stand repeats the last channel status.
 // Meta and system events leave it as it was.
-void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing)
+void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNotePairing& Pairing, std::size_t& AfterInnerEnd)
 {
     const auto trackByte = static_cast<std::uint8_t>(Track.TrackIndex());
     std::uint8_t runningStatus = 0;
@@ -178,6 +207,7 @@ void TKVMidiFile::ReadEvents(TMidiChunkReader& Body, TMyMidiTrack& Track, TKVNot
                     // keep their times, and the track gets its end after its last event.
                     droppedDelta = AddTicks(droppedDelta, event->DeltaTime());
                     FReadFaults.push_back({rfEndOfTrackInside, Track.TrackIndex(), statusOffset});
+                    AfterInnerEnd = Body.FileOffset();
                     continue;
                 }
             } else if (status == SysExStatus || status == SysExEscapeStatus) {

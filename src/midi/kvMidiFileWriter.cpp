@@ -103,21 +103,19 @@ void TKVMidiFile::WriteTrack(std::string& Out, const TMyMidiTrack& Track) const
     std::int32_t carriedDelta = 0;
     // An end-of-track before the last event would end the track there for every reader: it is
     // written once, after the last event.
-    bool endMoved = false;
     for (int i = 0; i < Track.TrackEventCount(); ++i) {
         const TKVMidiEvent& event = *Track.GetEvent(i);
         const std::int32_t delta = AddTicks(carriedDelta, event.DeltaTime());
         if (event.Event() < 0x80 || (IsEndOfTrack(event) && i < lastWritten)) {
-            endMoved = endMoved || IsEndOfTrack(event);
             carriedDelta = delta;
             continue;
         }
         carriedDelta = 0;
         WriteEvent(body, event, delta);
     }
-    // A chunk without an end-of-track event is a damaged track to every reader: a track without
-    // events, or one whose end stood inside it, is written ended.
-    if (lastWritten < 0 || (endMoved && !IsEndOfTrack(*Track.GetEvent(lastWritten)))) {
+    // A chunk without an end-of-track event is a damaged track to every reader: whatever the
+    // track holds in memory, its chunk ends with one.
+    if (lastWritten < 0 || !IsEndOfTrack(*Track.GetEvent(lastWritten))) {
         TKVMidiEvent end;
         end.SetEvent(MetaStatus);
         end.SetData1(MetaEndOfTrack);

@@ -19,6 +19,10 @@ enum TKVReadFaultKind : std::uint8_t {
     // A tempo whose data are not the three bytes of microseconds per quarter note, which the
     // player passes over. Offset: the event's status byte.
     rfMisshapenTempo,
+    // Bytes after an end-of-track event that cannot be read as whole events (a padding, an event
+    // cut off at the chunk's end): the track ends at that end, and they are passed over, as are
+    // the events between that end and them. Offset: the first byte after that end.
+    rfBytesAfterEndOfTrack,
 };
 
 struct TKVReadFault {

@@ -31,6 +31,9 @@ std::string ReadFaultText(const TKVReadFault& Fault)
     case rfMisshapenTempo:
         return Format(ResStr("Track %d sets a tempo whose data are not 3 bytes (at byte %u of the file): it is passed over, the tempo before it holds."),
                       {Fault.Track + 1, offset});
+    case rfBytesAfterEndOfTrack:
+        return Format(ResStr("Track %d holds bytes after its end-of-track event that are not whole events (at byte %u of the file): they are passed over, the track ends at that end-of-track event."),
+                      {Fault.Track + 1, offset});
     }
     return {};
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What a song read from a file holds otherwise than a sound file would: a header that declares
 // tracks the file does not hold, a division the player cannot turn into time, and what the
-// reader met in the tracks (a track without an end or with an end before its last event, a tempo
-// of 0 or one that is not three bytes). The song is kept as read, but for the end moved behind a
-// track's last event; these texts tell the user what was wrong with it.
+// reader met in the tracks (a track without an end or with an end before its last event, bytes
+// after an end that are not whole events, a tempo of 0 or one that is not three bytes). The song
+// is kept as read, but for the end moved behind a track's last event and the bytes passed over
+// after an end; these texts tell the user what was wrong with it.
 #include "midi/kvMidiCommon.h"
 
 #include <string>

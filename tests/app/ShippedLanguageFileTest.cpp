@@ -223,7 +223,7 @@ TEST_F(ShippedLanguageFile, TellsInGermanWhyASongCannotBeRead)
         {OneTrackFile(Hex("00 90 3C 90")), "In Spur 1 steht Byte $90, wo ein Datenbyte hingeh\xC3\xB6rt (bei Byte 25 der Datei)."},
         {header + Chunk("MTrk", "") + Chunk("MTrk", Hex("00 3C 40")),
          "In Spur 2 steht Datenbyte $3C vor jedem Statusbyte (bei Byte 31 der Datei)."},
-        {OneTrackFile(Hex("00 FF 2F 00 80 80")), "In Spur 1 endet eine Zahl variabler L\xC3\xA4nge nicht (bei Byte 28 der Datei)."},
+        {OneTrackFile(Hex("00 FF 06 00 80 80")), "In Spur 1 endet eine Zahl variabler L\xC3\xA4nge nicht (bei Byte 28 der Datei)."},
         {OneTrackFile(Hex("FF FF FF FF FF 7F 90 3C 40")),
          "In Spur 1 ist eine Zahl variabler L\xC3\xA4nge gr\xC3\xB6\xC3\x9F" "er als 32 Bit (bei Byte 22 der Datei)."},
         {OneTrackFile(Hex("00 FF 01 05 41")),

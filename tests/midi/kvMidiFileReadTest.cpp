@@ -205,7 +205,7 @@ TEST(MidiFileReadTest, BrokenFilesGiveClearErrors)
         {"track longer than the bytes left", header + "MTrk" + test::BigEndian32(100) + Hex("00 FF 2F 00"),
          "track chunk 1 of 100 bytes runs past the end (4 bytes left) (at byte 22", 0},
         {"huge track length", header + "MTrk" + Hex("FF FF FF FF 00"), "track chunk 1 of 4294967295 bytes", 0},
-        {"number without end", OneTrackFile(Hex("00 FF 2F 00 80 80")), "track 1: a variable-length number does not end", 1},
+        {"number without end", OneTrackFile(Hex("00 FF 06 00 80 80")), "track 1: a variable-length number does not end", 1},
         {"delta time larger than 32 bits", OneTrackFile(Hex("FF FF FF FF FF 7F 90 3C 40")),
          "track 1: a variable-length number is larger than 32 bits (at byte 22 of the file).", 1},
         {"delta time of 2^32", OneTrackFile(Hex("00 FF 06 00 90 80 80 80 00 90 3C 40")),

@@ -66,14 +66,21 @@ TEST(MidiFileWriteTest, ReadFilesComeBackByteForByte)
     EXPECT_EQ(ReadAndWrite(threeTracks), threeTracks);
 }
 
-// A track chunk without an end-of-track event is a damaged track to other readers: a track that
-// has nothing to write is written holding its end alone, which reads back as a sound track.
-TEST(MidiFileWriteTest, ATrackWithoutEventsIsWrittenWithItsEnd)
+// A track chunk without an end-of-track event is a damaged track to other readers: whatever a
+// track holds in memory, it is written with one end after its last event, and reads back sound.
+TEST(MidiFileWriteTest, EveryTrackIsWrittenWithOneEndAfterItsLastEvent)
 {
     TKVMidiFile empty(nullptr);
     empty.SetMidiHeader({ftMultiSynch, 1, 96});
     empty.SetTrack(std::make_unique<TMyMidiTrack>());
     const std::unique_ptr<TKVMidiFile> statusless = SongWith(test::MakeEvent(0x00, 0x3C, 0x40, 0, 7));
+    const std::unique_ptr<TKVMidiFile> unended = SongWith(test::MakeEvent(0x90, 0x3C, 0x40, 0, 0));
+    unended->GetTrack(0)->PutEvent(test::MakeEvent(0x80, 0x3C, 0x00, 0, 0x60));
+    const std::unique_ptr<TKVMidiFile> unendedThenStatusless = SongWith(test::MakeEvent(0x90, 0x3C, 0x40, 0, 0));
+    unendedThenStatusless->GetTrack(0)->PutEvent(test::MakeEvent(0x00, 0x3C, 0x40, 0, 5));
+    const std::unique_ptr<TKVMidiFile> twoEnds = SongWith(test::MakeEvent(0x90, 0x3C, 0x40, 0, 0));
+    twoEnds->GetTrack(0)->PutEvent(test::MakeEvent(0xFF, 0x2F, 0, 0, 0x10));
+    twoEnds->GetTrack(0)->PutEvent(test::MakeEvent(0xFF, 0x2F, 0, 0, 0x20));
     struct Case {
         const char* name;
         std::string written;
@@ -83,6 +90,9 @@ TEST(MidiFileWriteTest, ATrackWithoutEventsIsWrittenWithItsEnd)
         {"a track without events", Written(empty), "00 FF 2F 00"},
         {"an event without status passes its time to the end", Written(*statusless), "07 FF 2F 00"},
         {"an empty chunk read", ReadAndWrite(OneTrackFile("")), "00 FF 2F 00"},
+        {"a note without an end", Written(*unended), "00 90 3C 40  60 80 3C 00  00 FF 2F 00"},
+        {"a note, then an event without status", Written(*unendedThenStatusless), "00 90 3C 40  05 FF 2F 00"},
+        {"two ends after the last note", Written(*twoEnds), "00 90 3C 40  30 FF 2F 00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +102,12 @@ TEST(MidiFileWriteTest, ATrackWithoutEventsIsWrittenWithItsEnd)
         test::Fill(stream, c.written);
         back.ReadFile(stream);
         EXPECT_EQ(back.ReadFaults(), std::vector<TKVReadFault>{});
-        EXPECT_EQ(back.GetTrack(0)->TrackEventCount(), 1);
+        const TMyMidiTrack& track = *back.GetTrack(0);
+        int ends = 0;
+        for (int i = 0; i < track.TrackEventCount(); ++i)
+            if (track.GetEvent(i)->Event() == 0xFF && track.GetEvent(i)->Data1() == 0x2F) ++ends;
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(track.GetLastEvent()->Data1(), 0x2F);
     }
 }
 
@@ -116,7 +131,7 @@ TEST(MidiFileWriteTest, DeltaTimesAsVariableLengthNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         auto song = SongWith(test::MakeEvent(0xFF, 0x06, 0, 0, static_cast<std::int32_t>(c.delta)));
-        EXPECT_EQ(Written(*song), OneTrackFile(Hex(c.bytes) + Hex("FF 06 00")));
+        EXPECT_EQ(Written(*song), OneTrackFile(Hex(c.bytes) + Hex("FF 06 00  00 FF 2F 00")));
         const std::string file = OneTrackFile(Hex(c.bytes) + Hex("FF 06 00 00 FF 2F 00"));
         EXPECT_EQ(ReadAndWrite(file), file);
     }
@@ -142,7 +157,7 @@ TEST(MidiFileWriteTest, EventsAsTheSongHoldsThem)
         SCOPED_TRACE(c.name);
         auto event = test::MakeEvent(c.status, c.data1, c.data2, 0, 5);
         event->SetLetter(c.letter);
-        EXPECT_EQ(Written(*SongWith(std::move(event))), OneTrackFile(Hex(c.body)));
+        EXPECT_EQ(Written(*SongWith(std::move(event))), OneTrackFile(Hex(c.body) + Hex("00 FF 2F 00")));
     }
 }
 
@@ -153,7 +168,7 @@ TEST(MidiFileWriteTest, EventWithoutStatusPassesItsTimeOn)
     track->PutEvent(test::MakeEvent(0x00, 0x3C, 0x40, 0, 7));
     track->PutEvent(test::MakeEvent(0x90, 0x3C, 0x40, 0, 3));
     song.SetTrack(std::move(track));
-    EXPECT_EQ(Written(song), Header(0, 1, 0) + Chunk("MTrk", Hex("0A 90 3C 40")));
+    EXPECT_EQ(Written(song), Header(0, 1, 0) + Chunk("MTrk", Hex("0A 90 3C 40  00 FF 2F 00")));
 }
 
 TEST(MidiFileWriteTest, WritingReportsTheFileReady)
@@ -167,11 +182,11 @@ TEST(MidiFileWriteTest, WritingReportsTheFileReady)
     EXPECT_EQ(modified, std::vector<bool>{false});
 }
 
-// A body of the given size: one system-exclusive event whose data fill it.
+// A body of the given size: one system-exclusive event whose data fill it, and the track's end.
 std::unique_ptr<TKVMidiFile> SongWithBodyOf(std::size_t size)
 {
     auto event = test::MakeEvent(0xF0, 0, 0, 0, 0);
-    event->SetLetter(std::string(size - 6, '\x11')); // delta, status, 4-byte length, data
+    event->SetLetter(std::string(size - 6 - 4, '\x11')); // delta, status, 4-byte length, data; the end
     return SongWith(std::move(event));
 }
 
@@ -187,7 +202,7 @@ TEST(MidiFileWriteTest, TrackSizeLimit)
     TMemoryStream stream;
     test::Fill(stream, bytes);
     reread.ReadFile(stream);
-    EXPECT_EQ(reread.GetTrack(0)->GetEvent(0)->Letter().size(), limit - 6);
+    EXPECT_EQ(reread.GetTrack(0)->GetEvent(0)->Letter().size(), limit - 6 - 4);
 
     const auto folder = std::filesystem::path(testing::TempDir()) / "kvMidiFileWriteTest";
     std::filesystem::create_directories(folder);

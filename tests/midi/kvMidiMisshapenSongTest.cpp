@@ -151,6 +151,70 @@ TEST(MisshapenSongs, EachFaultIsToldAndEveryNoteIsReadPlayedAndSavedWithOneEndPe
     }
 }
 
+struct TBytesAfterTheEnd {
+    const char* What;
+    std::string Bytes;
+    std::vector<TKVReadFault> Faults;
+    std::vector<std::vector<std::int32_t>> NoteOns; // per track
+    int HighNote; // notes passed over do not count
+    std::string Saved;
+};
+
+// Bytes after a track's end-of-track that are no whole events (a padding, an event cut off at the
+// chunk's end) end the track at that end: they are told and passed over, and the song keeps every
+// event before them. Bytes after an end that are whole events keep their rule (the end inside is
+// passed over).
+TEST(MisshapenSongs, BytesAfterAnEndThatAreNoWholeEventsAreToldAndPassedOver)
+{
+    const std::string sixteen = NoteRun(16, {}, true);
+    const TBytesAfterTheEnd songs[] = {
+        {"one zero byte", Header(0, 1, 96) + Chunk("MTrk", sixteen + Hex("00")),
+         {{rfBytesAfterEndOfTrack, 0, 154}}, {EveryNoteOf(16)}, 75, Header(0, 1, 96) + Chunk("MTrk", sixteen)},
+        {"two zero bytes", Header(0, 1, 96) + Chunk("MTrk", sixteen + Hex("00 00")),
+         {{rfBytesAfterEndOfTrack, 0, 154}}, {EveryNoteOf(16)}, 75, Header(0, 1, 96) + Chunk("MTrk", sixteen)},
+        {"four zero bytes", Header(0, 1, 96) + Chunk("MTrk", sixteen + Hex("00 00 00 00")),
+         {{rfBytesAfterEndOfTrack, 0, 154}}, {EveryNoteOf(16)}, 75, Header(0, 1, 96) + Chunk("MTrk", sixteen)},
+        {"a note-on cut off", Header(0, 1, 96) + Chunk("MTrk", sixteen + Hex("00 90 3C")),
+         {{rfBytesAfterEndOfTrack, 0, 154}}, {EveryNoteOf(16)}, 75, Header(0, 1, 96) + Chunk("MTrk", sixteen)},
+        {"format 1, the second track padded", Header(1, 2, 96) + Conductor + Chunk("MTrk", NoteRun(24, {}, true) + Hex("00 00")),
+         {{rfBytesAfterEndOfTrack, 1, 237}}, {{}, EveryNoteOf(24)}, 83,
+         Header(1, 2, 96) + Conductor + Chunk("MTrk", NoteRun(24, {}, true))},
+        {"an end inside, the last end, then a padding", Header(1, 1, 96) + Chunk("MTrk", NoteRun(6, {2}, true) + Hex("00 00")),
+         {{rfEndOfTrackInside, 0, 39}, {rfBytesAfterEndOfTrack, 0, 78}}, {EveryNoteOf(6)}, 65,
+         Header(1, 1, 96) + Chunk("MTrk", NoteRun(6, {}, true))},
+        {"notes after the end, then a meta event cut off",
+         Header(1, 1, 96) + Chunk("MTrk", NoteRun(4, {}, true) + Hex("04 90 50 40 0C 80 50 00  00 FF")),
+         {{rfBytesAfterEndOfTrack, 0, 58}}, {EveryNoteOf(4)}, 63, Header(1, 1, 96) + Chunk("MTrk", NoteRun(4, {}, true))},
+    };
+    for (const TBytesAfterTheEnd& c : songs) {
+        SCOPED_TRACE(c.What);
+        TKVMidiFile song(nullptr);
+        Read(song, c.Bytes);
+        EXPECT_EQ(song.ReadFaults(), c.Faults);
+        EXPECT_EQ(song.GetLowNote(), 60);
+        EXPECT_EQ(song.GetHighNote(), c.HighNote);
+        ASSERT_EQ(song.TrackCount(), static_cast<int>(c.NoteOns.size()));
+        for (int t = 0; t < song.TrackCount(); ++t) {
+            SCOPED_TRACE("track " + std::to_string(t + 1));
+            EXPECT_EQ(NoteOnStarts(*song.GetTrack(t)), c.NoteOns[static_cast<std::size_t>(t)]);
+            ExpectOneEndAfterTheLastEvent(*song.GetTrack(t));
+        }
+
+        TMemoryStream saved;
+        song.WriteFile(saved);
+        EXPECT_EQ(test::Contents(saved), c.Saved);
+        TKVMidiFile back(nullptr);
+        back.ReadFile(saved);
+        EXPECT_EQ(back.ReadFaults(), std::vector<TKVReadFault>{});
+        ASSERT_EQ(back.TrackCount(), song.TrackCount());
+        for (int t = 0; t < back.TrackCount(); ++t) {
+            SCOPED_TRACE("saved track " + std::to_string(t + 1));
+            EXPECT_EQ(NoteOnStarts(*back.GetTrack(t)), c.NoteOns[static_cast<std::size_t>(t)]);
+            ExpectOneEndAfterTheLastEvent(*back.GetTrack(t));
+        }
+    }
+}
+
 // A track whose end-of-track an edit left before its last event is saved with that end after
 // its last event, where every reader ends the track.
 TEST(MisshapenSongs, AnEndBeforeTheLastEventIsSavedAfterIt)

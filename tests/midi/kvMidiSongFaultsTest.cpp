@@ -51,6 +51,8 @@ TEST(SongFaults, DamagedSongsAreReadAsFarAsTheyGoAndEachFaultIsNamed)
          {"Track 1 sets a tempo of 0 (at byte 23 of the file): it is passed over, the tempo before it holds."}},
         {"an end before the last event", Header(0, 1, 96) + Chunk("MTrk", Hex("00 90 3C 40 60 80 3C 00 00 FF 2F 00 00 90 3E 40 60 80 3E 00 00 FF 2F 00")), 1,
          {"Track 1 has an end-of-track event before its last event (at byte 31 of the file): it is passed over, the track ends after its last event."}},
+        {"a padding after the end", Header(1, 1, 96) + Chunk("MTrk", Hex("00 90 3C 40 60 80 3C 00 00 FF 2F 00 00 00")), 1,
+         {"Track 1 holds bytes after its end-of-track event that are not whole events (at byte 34 of the file): they are passed over, the track ends at that end-of-track event."}},
         {"a tempo of two bytes", Header(1, 1, 96) + Chunk("MTrk", Hex("00 FF 51 02 07 A1 00 90 3C 40 60 80 3C 00 00 FF 2F 00")), 1,
          {"Track 1 sets a tempo whose data are not 3 bytes (at byte 23 of the file): it is passed over, the tempo before it holds."}},
         {"both", Header(1, 3, 0) + NoteTrack, 1,

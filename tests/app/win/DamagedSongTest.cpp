@@ -83,6 +83,8 @@ TEST_F(DamagedSongs, OpenWhatCanBeReadAndSayOnceWhatWasWrong)
          {"Track 1 has an end-of-track event before its last event (at byte 31 of the file): it is passed over, the track ends after its last event."}, true},
         {"innerend1.mid", test::Header(1, 2, 96) + NoteTrack + EndBetweenNotes, 2,
          {"Track 2 has an end-of-track event before its last event (at byte 51 of the file): it is passed over, the track ends after its last event."}, true},
+        {"padded.mid", test::Header(1, 2, 96) + NoteTrack + test::Chunk("MTrk", test::Hex("00 90 3C 40  60 80 3C 00  00 FF 2F 00  00 00 00 00")), 2,
+         {"Track 2 holds bytes after its end-of-track event that are not whole events (at byte 54 of the file): they are passed over, the track ends at that end-of-track event."}, true},
         // Sound, but with nothing to play: Play says so and does not start.
         {"silent.mid", test::Header(1, 1, 96) + test::Chunk("MTrk", ""), 1, {}, false},
         {"sound.mid", test::Header(1, 2, 96) + NoteTrack + NoteTrack, 2, {}, true},
