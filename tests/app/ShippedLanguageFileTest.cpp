@@ -4,10 +4,12 @@
 // and the file is UTF-8, as the windows show the texts.
 #include "app/ProgramSourceTexts.h"
 #include "app/uLanguage.h"
+#include "app/uRecordSettings.h"
 #include "base/Exceptions.h"
 #include "base/TIniFile.h"
 #include "midi/kvMidiFile.h"
 #include "midi/kvMidiFileBuilder.h"
+#include "piano/kvEventEditor.h"
 #include "piano/kvPianoKeyLayout.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -291,6 +294,47 @@ TEST_F(ShippedLanguageFile, TellsInGermanWhyASongCannotBeRead)
         EXPECT_EQ(e.Message(), "Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden. Datei oder Ordner nicht gefunden");
     }
     fs::remove_all(folder);
+}
+
+// A value the program refuses is refused in German: in the record dialog, the event and header
+// editor and the layout editor.
+TEST_F(ShippedLanguageFile, TellsInGermanWhyAValueIsRefused)
+{
+    const std::pair<std::function<void()>, const char*> refusals[] = {
+        {[] {
+             TKVMidiFile song(nullptr); // no pulses per quarter note yet
+             TRecordSettings settings;
+             settings.NewFile = false;
+             CheckRecordSettings(settings, song);
+         },
+         "Das Lied hat keine Impulse pro Viertel; in dieses Lied kann keine Spur aufgenommen werden."},
+        {[] {
+             TKVMidiEvent tempo;
+             tempo.SetEvent(0xFF);
+             tempo.SetData1(0x51);
+             tempo.SetLetter(std::string("\x07\xA1\x20", 3));
+             TKVEventFields fields;
+             fields.MetaValue = "0";
+             ReadEventFields(tempo, fields);
+         },
+         "'0' ist kein g\xC3\xBCltiges Tempo"},
+        {[] {
+             TKVHeaderFields fields;
+             fields.PulsesPerQuarter = "0";
+             ReadHeaderFields(TKVMidiHeader{}, fields);
+         },
+         "Impulse pro Viertel m\xC3\xBCssen zwischen 1 und 32767 liegen, nicht 0"},
+        {[] { KeyLayoutFromBytes(nullptr, 0, "short.kbl"); },
+         "Ung\xC3\xBCltige Tastaturbelegungsdatei \"short.kbl\": Sie enth\xC3\xA4lt 0 Bytes, eine Belegung braucht 1792"},
+    };
+    for (const auto& [refuse, german] : refusals) {
+        try {
+            refuse();
+            ADD_FAILURE() << "accepted: " << german;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), german);
+        }
+    }
 }
 
 // The keyboard picture names the keys as German keyboards do; letters, digits and signs stay.
