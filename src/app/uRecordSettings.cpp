@@ -31,7 +31,7 @@ void CheckRecordSettings(const TRecordSettings& Settings, const TKVMidiFile& Son
 {
     if (!Settings.NewFile) {
         if (Song.MidiHeader().PulsesPerQuarter <= 0)
-            throw Exception("The song has no pulses per quarter note; a track cannot be recorded into it.");
+            throw Exception(ResStr("The song has no pulses per quarter note; a track cannot be recorded into it."));
         return;
     }
     if (Settings.PPQ < MinRecordPPQ || Settings.PPQ > MaxRecordPPQ)

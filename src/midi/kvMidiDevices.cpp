@@ -1,6 +1,7 @@
 #include "midi/kvMidiDevices.h"
 
 #include "base/Format.h"
+#include "base/ResStr.h"
 #include "midi/kvMidiApi.h"
 #include "midi/kvMidiCommon.h"
 #include "midi/kvMidiDevicesInput.h"
@@ -72,7 +73,7 @@ bool TKVMidiDevices::IsOpened(const TOpenedFlags& Flags, int DeviceIndex)
 bool TKVMidiDevices::SetOpened(TOpenedFlags& Flags, int DeviceIndex, bool Value)
 {
     if (DeviceIndex < 0 || DeviceIndex >= MaxDevices) {
-        DoErrorMsg(Format("%s: Device index out of bounds! (%d)", {ClassName(), DeviceIndex}));
+        DoErrorMsg(Format(ResStr("%s: Device index out of bounds! (%d)"), {ClassName(), DeviceIndex}));
         return false;
     }
     Flags[DeviceIndex] = Value;

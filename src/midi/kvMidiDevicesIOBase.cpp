@@ -1,6 +1,7 @@
 #include "midi/kvMidiDevicesIOBase.h"
 
 #include "base/Format.h"
+#include "base/ResStr.h"
 
 namespace kv {
 
@@ -77,7 +78,7 @@ void TMidiIOBase::CheckResult(std::uint32_t Result)
 TMidiHandle TMidiIOBase::GetHandle(int DeviceIndex)
 {
     if (!ValidIndex(DeviceIndex)) {
-        ReportError(Format("%s: Device index out of bounds! (%d)", {ClassName(), DeviceIndex}));
+        ReportError(Format(ResStr("%s: Device index out of bounds! (%d)"), {ClassName(), DeviceIndex}));
         return 0;
     }
     return FHandles[DeviceIndex];

@@ -2,6 +2,7 @@
 #include "midi/kvMidiFile.h"
 
 #include "base/Format.h"
+#include "base/ResStr.h"
 #include "base/TFileStream.h"
 #include "midi/kvMidiTicks.h"
 #include "midi/kvMidiVarLen.h"
@@ -121,7 +122,7 @@ void TKVMidiFile::WriteTrack(std::string& Out, const TMyMidiTrack& Track) const
         end.SetData1(MetaEndOfTrack);
         WriteEvent(body, end, carriedDelta);
     }
-    if (body.size() > MaxTrackSize) throw Exception(Format("Overflow track size: %d!", {body.size()}));
+    if (body.size() > MaxTrackSize) throw Exception(Format(ResStr("Overflow track size: %d!"), {body.size()}));
     Out += "MTrk";
     WriteBigEndian(Out, static_cast<std::uint32_t>(body.size()), 4);
     Out += body;

@@ -3,6 +3,8 @@
 #include "base/AnsiText.h"
 #include "base/Conversions.h"
 #include "base/Exceptions.h"
+#include "base/Format.h"
+#include "base/ResStr.h"
 
 #include <memory>
 #include <vector>
@@ -57,7 +59,7 @@ TKVEventValues ReadEventFields(const TKVMidiEvent& Event, const TKVEventFields& 
         const std::uint8_t type = Event.Data1();
         if (type == 0x51) {
             const std::int32_t bpm = StrToInt(Fields.MetaValue);
-            if (bpm < 1) throw EConvertError("'" + Fields.MetaValue + "' is not a valid speed");
+            if (bpm < 1) throw EConvertError(Format(ResStr("'%s' is not a valid speed"), {Fields.MetaValue}));
             values.Letter = BpmToTempo(bpm);
         } else if (type == 0x58) {
             values.Letter = TextToTimeSignature(Fields.MetaValue);
@@ -142,8 +144,8 @@ TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFiel
     header.NumberTracks = EditorNumber(Fields.NumberTracks, Current.NumberTracks);
     header.PulsesPerQuarter = EditorNumber(Fields.PulsesPerQuarter, Current.PulsesPerQuarter);
     if (header.PulsesPerQuarter < 1 || header.PulsesPerQuarter > MaxPulsesPerQuarter)
-        throw EConvertError("Pulses per quarter must lie within 1.." + IntToStr(MaxPulsesPerQuarter) + ", not " +
-                            IntToStr(header.PulsesPerQuarter));
+        throw EConvertError(Format(ResStr("Pulses per quarter must lie within %d..%d, not %d"),
+                                   {1, MaxPulsesPerQuarter, header.PulsesPerQuarter}));
     return header;
 }
 

@@ -1,6 +1,7 @@
 #include "piano/kvPianoKeyLayout.h"
 
 #include "base/Format.h"
+#include "base/ResStr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,11 +101,10 @@ std::vector<std::uint8_t> KeyLayoutToBytes(const TKeyLayout& Layout)
 
 TKeyLayout KeyLayoutFromBytes(const std::uint8_t* Bytes, std::size_t Size, const std::string& FileName)
 {
-    auto fail = [&](const std::string& reason) {
-        throw EKeyLayoutError(Format("Invalid keyboard layout file \"%s\": %s", {FileName, reason}));
-    };
+    // Each message is one sentence with the file's name, so that a translation words it whole.
     if (Size < KeyLayoutFileSize)
-        fail(Format("it holds %d bytes, a layout needs %d", {static_cast<int>(Size), static_cast<int>(KeyLayoutFileSize)}));
+        throw EKeyLayoutError(Format(ResStr("Invalid keyboard layout file \"%s\": it holds %d bytes, a layout needs %d"),
+                                     {FileName, static_cast<int>(Size), static_cast<int>(KeyLayoutFileSize)}));
     TKeyLayout layout;
     const std::uint8_t* at = Bytes + sizeof(FileHeader);
     for (int i = 0; i < KeyLayoutRows; ++i, at += sizeof(TKeyLayoutRec)) {
@@ -112,9 +112,12 @@ TKeyLayout KeyLayoutFromBytes(const std::uint8_t* Bytes, std::size_t Size, const
         std::memcpy(row.KeyName, at, 16);
         row.KeyCode = GetInt32(at + 16);
         row.KeyNote = GetInt32(at + 20);
-        if (row.KeyName[0] > 15) fail(Format("row %d has a name of %d characters, at most 15 fit", {i, row.KeyName[0]}));
+        if (row.KeyName[0] > 15)
+            throw EKeyLayoutError(Format(ResStr("Invalid keyboard layout file \"%s\": row %d has a name of %d characters, at most 15 fit"),
+                                         {FileName, i, row.KeyName[0]}));
         if (row.KeyCode < 0 || row.KeyCode > KeyLayoutMaxCode)
-            fail(Format("row %d has the key code %d, outside 0..%d", {i, row.KeyCode, KeyLayoutMaxCode}));
+            throw EKeyLayoutError(Format(ResStr("Invalid keyboard layout file \"%s\": row %d has the key code %d, outside 0..%d"),
+                                         {FileName, i, row.KeyCode, KeyLayoutMaxCode}));
     }
     return layout;
 }

@@ -2,11 +2,14 @@
 // texts translate, every key is a text the program's code really gives (a misspelt key would
 // translate nothing), every text the code loads has a German line that takes the same arguments,
 // and the file is UTF-8, as the windows show the texts.
+#include "app/ProgramSourceTexts.h"
 #include "app/uLanguage.h"
+#include "app/uRecordSettings.h"
 #include "base/Exceptions.h"
 #include "base/TIniFile.h"
 #include "midi/kvMidiFile.h"
 #include "midi/kvMidiFileBuilder.h"
+#include "piano/kvEventEditor.h"
 #include "piano/kvPianoKeyLayout.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -94,25 +98,6 @@ std::string ProgramSources()
     return LiteralsJoined(all);
 }
 
-// The texts of the program's sources that it loads through ResStr: ResStr("...") with one
-// string literal, its escapes undone.
-std::set<std::string> LoadedTexts()
-{
-    const std::string all = ProgramSources();
-    std::set<std::string> texts;
-    const std::string call = "ResStr(\"";
-    for (std::size_t at = all.find(call); at != std::string::npos; at = all.find(call, at + 1)) {
-        std::string text;
-        std::size_t i = at + call.size();
-        for (; i < all.size() && all[i] != '"'; ++i) {
-            if (all[i] == '\\' && i + 1 < all.size()) ++i;
-            text += all[i];
-        }
-        if (i + 1 < all.size() && all[i + 1] == ')') texts.insert(text);
-    }
-    return texts;
-}
-
 // The arguments a format text takes: argument index -> conversion letter ("%s", "%1:d", "%.2x").
 // A text without "%" takes none.
 std::map<int, char> FormatArguments(const std::string& Text)
@@ -183,14 +168,67 @@ TEST_F(ShippedLanguageFile, IsUtf8AndEveryKeyIsATextOfTheProgram)
     }
 }
 
-// A text the program loads without a German line stays English in the German interface.
+// Texts the program raises or shows from a literal without the language unit, which no user
+// reads: each stays English.
+const std::pair<const char*, const char*> NotForTheUser[] = {
+    {"key button row ", "a row the code computes lies outside the layout: a fault of the program"},
+    {"Channel boundary out of the range!", "the channels asked for come from a status byte's low four bits"},
+    {", line ", "a broken assertion names the source file and line, for the program's developer"},
+    {"Format '", "a format text that does not fit its arguments is a fault of the program; the text "
+                 "cannot be a format itself, as formatting it could fail again"},
+    {"' invalid or incompatible with argument", "the same"},
+    {"Cannot assign a ", "assigning unlike objects is a fault of the program"},
+    {" to a ", "the same"},
+};
+
+// A text the program gives without a German line stays English in the German interface: a text
+// it loads through the language unit, a caption a window translates, and a text raised or shown
+// without the language unit, which nothing translates.
 TEST_F(ShippedLanguageFile, EveryTextTheProgramLoadsHasAGermanLine)
 {
     std::set<std::string> keys;
     for (const auto& entry : TIniFile(ShippedFile).ReadSectionValues("Translator")) keys.insert(Lower(entry.first));
-    const std::set<std::string> texts = LoadedTexts();
-    EXPECT_GE(texts.size(), 50u); // the scan finds the program's texts
-    for (const std::string& text : texts) EXPECT_TRUE(keys.count(Lower(text))) << "no German for \"" << text << "\"";
+    const test::TProgramTexts texts = test::FindProgramTexts(ProgramSources());
+    EXPECT_GE(texts.Loaded.size(), 50u); // the scan finds the program's texts
+    for (const std::string& text : texts.Loaded) EXPECT_TRUE(keys.count(Lower(text))) << "no German for \"" << text << "\"";
+    for (const std::string& text : texts.Captions) EXPECT_TRUE(keys.count(Lower(text))) << "no German for the caption \"" << text << "\"";
+
+    std::set<std::string> allowed;
+    for (const auto& [text, why] : NotForTheUser) allowed.insert(text);
+    for (const std::string& text : texts.Untranslated)
+        EXPECT_TRUE(allowed.count(text)) << "raised or shown without the language unit: \"" << text << "\"";
+    // An entry whose text is gone would let the next one with its words pass unseen.
+    for (const std::string& text : allowed) EXPECT_TRUE(texts.Untranslated.count(text)) << "no longer in the program: \"" << text << "\"";
+}
+
+// The scan sees a text as the compiler does, wherever the code raises or shows it.
+TEST(ProgramSourceTexts, FindsTextsRaisedOrShownWithoutTheLanguageUnit)
+{
+    const std::string code = R"(
+        class EOwnError : public Exception { using Exception::Exception; };
+        class ENarrowError : public EOwnError { using EOwnError::EOwnError; };
+        // throw Exception("a comment");
+        /* ShowException("a block comment"); */
+        void f() {
+            throw Exception("Raised");
+            throw ENarrowError(Format("Derived %d", {n}));
+            throw std::out_of_range("row " + std::to_string(r));
+            throw EOwnError("'" + value + "' is " "joined");
+            throw EOwnError(Format(ResStr("Loaded %s"), {Name("inner")}));
+            Application()->ShowException("Shown");
+            StatusBar1->SetPanelText(1, x ? "Status" : ResStr("Loaded too"));
+            Label->SetCaption("Caption");
+            Label->SetCaption(ResStr(x ? "Either" : "Or"));
+            Log("not shown");
+            throw Exception(ResStr("%d")); throw Exception("%d: %s");
+            const char c = '"'; throw Exception("after a quote \" sign");
+        }
+    )";
+    const test::TProgramTexts texts = test::FindProgramTexts(code);
+    EXPECT_EQ(texts.Untranslated, (std::set<std::string>{"Raised", "Derived %d", "row ", "' is joined", "inner", "Shown", "Status",
+                                                         "after a quote \" sign"}));
+    EXPECT_EQ(texts.Loaded, (std::set<std::string>{"Loaded %s", "Loaded too", "Either", "Or"}));
+    EXPECT_EQ(texts.Captions, (std::set<std::string>{"Caption"}));
 }
 
 // A translation is a format text in its own right: another conversion, or one more or fewer,
@@ -256,6 +294,47 @@ TEST_F(ShippedLanguageFile, TellsInGermanWhyASongCannotBeRead)
         EXPECT_EQ(e.Message(), "Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden. Datei oder Ordner nicht gefunden");
     }
     fs::remove_all(folder);
+}
+
+// A value the program refuses is refused in German: in the record dialog, the event and header
+// editor and the layout editor.
+TEST_F(ShippedLanguageFile, TellsInGermanWhyAValueIsRefused)
+{
+    const std::pair<std::function<void()>, const char*> refusals[] = {
+        {[] {
+             TKVMidiFile song(nullptr); // no pulses per quarter note yet
+             TRecordSettings settings;
+             settings.NewFile = false;
+             CheckRecordSettings(settings, song);
+         },
+         "Das Lied hat keine Impulse pro Viertel; in dieses Lied kann keine Spur aufgenommen werden."},
+        {[] {
+             TKVMidiEvent tempo;
+             tempo.SetEvent(0xFF);
+             tempo.SetData1(0x51);
+             tempo.SetLetter(std::string("\x07\xA1\x20", 3));
+             TKVEventFields fields;
+             fields.MetaValue = "0";
+             ReadEventFields(tempo, fields);
+         },
+         "'0' ist kein g\xC3\xBCltiges Tempo"},
+        {[] {
+             TKVHeaderFields fields;
+             fields.PulsesPerQuarter = "0";
+             ReadHeaderFields(TKVMidiHeader{}, fields);
+         },
+         "Impulse pro Viertel m\xC3\xBCssen zwischen 1 und 32767 liegen, nicht 0"},
+        {[] { KeyLayoutFromBytes(nullptr, 0, "short.kbl"); },
+         "Ung\xC3\xBCltige Tastaturbelegungsdatei \"short.kbl\": Sie enth\xC3\xA4lt 0 Bytes, eine Belegung braucht 1792"},
+    };
+    for (const auto& [refuse, german] : refusals) {
+        try {
+            refuse();
+            ADD_FAILURE() << "accepted: " << german;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), german);
+        }
+    }
 }
 
 // The keyboard picture names the keys as German keyboards do; letters, digits and signs stay.

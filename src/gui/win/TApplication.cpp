@@ -2,6 +2,7 @@
 
 #include "base/ExceptionHandler.h"
 #include "base/Exceptions.h"
+#include "base/ResStr.h"
 
 #include <chrono>
 #include <memory>
@@ -30,7 +31,7 @@ TApplication* Application()
 
 void TApplication::HandleException(std::exception_ptr Error)
 {
-    std::string message = "Unknown exception";
+    std::string message = ResStr("Unknown exception");
     try {
         std::rethrow_exception(Error);
     } catch (const std::exception& e) {

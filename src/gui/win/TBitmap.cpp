@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/ResStr.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ HDC TBitmap::MemoryDC()
 {
     if (!FDC) {
         FDC = CreateCompatibleDC(nullptr);
-        if (!FDC) throw Exception("Out of system resources");
+        if (!FDC) throw Exception(ResStr("Out of system resources"));
         FOldBitmap = FHandle ? SelectObject(FDC, FHandle) : nullptr;
     }
     return FDC;
@@ -62,7 +63,7 @@ void TBitmap::Rebuild(std::int32_t Width, std::int32_t Height, TPixelFormat NewF
         info.bmiHeader.biBitCount = NewFormat == pf24bit ? 24 : 32;
         info.bmiHeader.biCompression = BI_RGB;
         handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!handle) throw Exception(Format("Cannot make a bitmap of %d x %d pixels", {Width, Height}));
+        if (!handle) throw Exception(Format(ResStr("Cannot make a bitmap of %d x %d pixels"), {Width, Height}));
     }
     // The old image's top-left part goes into the new one.
     if (handle && FHandle) {
@@ -110,7 +111,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value)
 
 std::uint8_t* TBitmap::ScanLine(std::int32_t Y)
 {
-    if (Y < 0 || Y >= FHeight) throw EListError(Format("Scan line index out of range (%d)", {Y}));
+    if (Y < 0 || Y >= FHeight) throw EListError(Format(ResStr("Scan line index out of range (%d)"), {Y}));
     GdiFlush();
     return FBits + static_cast<std::ptrdiff_t>(Y) * BytesPerLine();
 }

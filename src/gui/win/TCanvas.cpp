@@ -1,6 +1,7 @@
 #include "gui/win/TCanvas.h"
 
 #include "base/Exceptions.h"
+#include "base/ResStr.h"
 #include "gui/win/FontHandle.h"
 #include "gui/win/TApplication.h"
 #include "gui/win/TBitmap.h"
@@ -122,7 +123,7 @@ void TCanvas::SetHandle(HDC Value)
 HDC TCanvas::Handle()
 {
     if (!FHandle) CreateHandle();
-    if (!FHandle) throw Exception("Canvas does not allow drawing");
+    if (!FHandle) throw Exception(ResStr("Canvas does not allow drawing"));
     Realize();
     return FHandle;
 }

@@ -1,6 +1,7 @@
 #include "gui/win/TImageList.h"
 
 #include "base/Exceptions.h"
+#include "base/ResStr.h"
 #include "gui/win/TBitmap.h"
 
 #include <cstring>
@@ -29,7 +30,7 @@ TImageList::TImageList(TComponent* AOwner, std::int32_t Width, std::int32_t Heig
 {
     InitCommonControls();
     FHandle = ImageList_Create(Width, Height, ILC_COLOR24 | ILC_MASK, 24, 8);
-    if (!FHandle) throw Exception("Error creating an image list");
+    if (!FHandle) throw Exception(ResStr("Error creating an image list"));
 }
 
 TImageList::~TImageList()

@@ -1,6 +1,8 @@
 #include "gui/win/TWinControl.h"
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
+#include "base/ResStr.h"
 #include "gui/win/FontHandle.h"
 #include "gui/win/TApplication.h"
 
@@ -196,14 +198,14 @@ void TWinControl::CreateHandle()
                                nullptr, GetModuleHandleW(nullptr), FSubclassed ? nullptr : this);
     if (!wnd) {
         FHandle = nullptr;
-        throw Exception("Error creating window of " + ClassName());
+        throw Exception(Format(ResStr("Error creating window of %s"), {ClassName()}));
     }
     FHandle = wnd;
     if (FSubclassed) {
         if (!SetWindowSubclass(wnd, WinControlSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) {
             FHandle = nullptr;
             DestroyWindow(wnd);
-            throw Exception("Error subclassing window of " + ClassName());
+            throw Exception(Format(ResStr("Error subclassing window of %s"), {ClassName()}));
         }
         if (!FFontHandle) FFontHandle = MakeFont(Font());
         SendMessageW(wnd, WM_SETFONT,

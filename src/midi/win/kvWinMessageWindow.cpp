@@ -3,6 +3,7 @@
 #include "base/ExceptionHandler.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/ResStr.h"
 
 #include <utility>
 
@@ -21,7 +22,7 @@ void RegisterWindowClass(WNDPROC proc)
         wc.lpszClassName = ClassName;
         return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
-    if (!registered) throw Exception("Cannot register the player's window class.");
+    if (!registered) throw Exception(ResStr("Cannot register the player's window class."));
 }
 
 // The timer posts a tick every period whether or not the last one was handled. Where a tick takes
@@ -44,7 +45,7 @@ TKVWinMessageWindow::TKVWinMessageWindow(TKVWndMethod Method) : FMethod(std::mov
     FHandle = CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                               nullptr);
     if (FHandle == nullptr)
-        throw Exception(Format("Cannot create the player's window (error %d).", {static_cast<unsigned>(GetLastError())}));
+        throw Exception(Format(ResStr("Cannot create the player's window (error %d)."), {static_cast<unsigned>(GetLastError())}));
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
