@@ -11,7 +11,8 @@ FoldersLeft removeFoldersLeft(const uninstall_reader::Data& data, const std::wst
 {
     FoldersLeft left;
     // What a folder may hold without staying for the user's files: the program its caller
-    // deletes, and the installation's folders that stay for a reason of their own (named already).
+    // deletes, and the installation's folders that stay for a reason of their own (named already,
+    // or holding only what is accounted for).
     std::set<std::wstring> accountedFor;
     if (!programThatStays.empty())
         accountedFor.insert(comparablePath(programThatStays));
@@ -28,15 +29,17 @@ FoldersLeft removeFoldersLeft(const uninstall_reader::Data& data, const std::wst
             continue;
         }
         const DWORD error = GetLastError();
-        if (error == ERROR_DIR_NOT_EMPTY) {
-            if (!holdsOnly(path, accountedFor))
-                left.kept.push_back(path);
-        } else if (error == ERROR_SHARING_VIOLATION) {
-            left.notRemoved.push_back({path, LeftBehind::Why::inUse, {}});
+        if (error != ERROR_DIR_NOT_EMPTY) {
+            const bool inUse = error == ERROR_SHARING_VIOLATION;
+            left.notRemoved.push_back(
+                {path, inUse ? LeftBehind::Why::inUse : LeftBehind::Why::systemReason, inUse ? L"" : systemMessage(error)});
+            accountedFor.insert(comparable);
+        } else if (holdsOnly(path, accountedFor)) {
+            accountedFor.insert(comparable);
         } else {
-            left.notRemoved.push_back({path, LeftBehind::Why::systemReason, systemMessage(error)});
+            // A folder that holds one kept for the user's files is kept for them as well.
+            left.kept.push_back(path);
         }
-        accountedFor.insert(comparable);
     }
     return left;
 }
