@@ -33,9 +33,6 @@ struct UndoOutcome {
     bool registryKept = false;
     // The shortcuts were left in place because other files stayed.
     bool shortcutsKept = false;
-    // Folders of the installation that stay because they hold what the installation did not put
-    // there (the user's own files), or what cannot be seen: they cannot be listed.
-    std::vector<std::string> keptFolders;
 
     bool complete() const { return notUndone.empty(); }
 };

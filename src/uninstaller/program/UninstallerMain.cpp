@@ -12,9 +12,12 @@
 // the temporary folder that the system deletes when it ends: the copy is opened delete-on-close
 // and that handle is inherited by the copy's process alone. The first process waits until the
 // copy has undone the installation, exits with its outcome, and the copy then deletes the
-// installed program and the folders it leaves empty.
+// installed program and the folders it leaves empty, and says what went.
+#include "uninstaller/RemovalReport.h"
 #include "uninstaller/UninstallDataReader.h"
 #include "uninstaller/UninstallUndo.h"
+#include "uninstaller/UninstallerTexts.h"
+#include "uninstaller/win/FoldersLeft.h"
 #include "uninstaller/win/SystemText.h"
 
 #include <windows.h>
@@ -22,7 +25,6 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -110,19 +112,6 @@ std::string readWhole(const std::wstring& path)
     return bytes;
 }
 
-std::wstring systemMessage(DWORD error)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"error " + std::to_wstring(error);
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return message;
-}
-
 constexpr std::uint32_t kCaptionText = 0;
 constexpr std::uint32_t kQuestionText = 1;
 
@@ -139,241 +128,101 @@ std::wstring caption(const uninstall_reader::Data& data)
 }
 
 constexpr std::uint32_t kRemovedText = 5;
-constexpr std::uint32_t kGermanLanguage = 0x07;
-
-// A text with a number: for one thing, and for any other number ("%d" stands for the number).
-struct CountedText {
-    const wchar_t* one;
-    const wchar_t* other;
-};
-
-// A text about a list: for a list of one, and for a longer one.
-struct ListText {
-    const wchar_t* one;
-    const wchar_t* several;
-};
-
-// The uninstaller's own words for what the package's texts do not say, in the setup's language:
-// German when the setup spoke German, English otherwise. %s is the product's name.
-struct OwnTexts {
-    const wchar_t* removed;
-    const wchar_t* notRemoved;
-    // "Removed: " followed by the three counts, separated by ", ".
-    const wchar_t* removedLead;
-    CountedText files;
-    CountedText folders;
-    CountedText registryEntries;
-    CountedText restored;
-    ListText couldNotBeRemoved;
-    const wchar_t* runAgain;
-    ListText foldersKept;
-};
-
-const OwnTexts kEnglish{
-    L"%s was removed from your computer.",
-    L"%s was not removed completely.",
-    L"Removed: ",
-    {L"%d file", L"%d files"},
-    {L"%d folder", L"%d folders"},
-    {L"%d registry entry", L"%d registry entries"},
-    {L"; %d replaced file restored", L"; %d replaced files restored"},
-    {L"This could not be removed:", L"These could not be removed:"},
-    L"Close the programs that use them and run the uninstaller again: it stays, with its shortcuts, and %s stays in "
-    L"the list of installed programs until everything is removed.",
-    {L"This folder stays, with the files in it that were not installed:",
-     L"These folders stay, with the files in them that were not installed:"},
-};
-
-const OwnTexts kGerman{
-    L"%s wurde von Ihrem Computer entfernt.",
-    L"%s wurde nicht vollst\u00E4ndig entfernt.",
-    L"Entfernt: ",
-    {L"%d Datei", L"%d Dateien"},
-    {L"%d Ordner", L"%d Ordner"},
-    {L"%d Registrierungseintrag", L"%d Registrierungseintr\u00E4ge"},
-    {L"; %d ersetzte Datei wiederhergestellt", L"; %d ersetzte Dateien wiederhergestellt"},
-    {L"Dies konnte nicht entfernt werden:", L"Diese konnten nicht entfernt werden:"},
-    L"Schlie\u00DFen Sie die Programme, die sie verwenden, und starten Sie die Deinstallation erneut: Sie bleibt mit "
-    L"ihren Verkn\u00FCpfungen, und %s bleibt in der Liste der installierten Programme, bis alles entfernt ist.",
-    {L"Dieser Ordner bleibt, mit den Dateien darin, die nicht installiert wurden:",
-     L"Diese Ordner bleiben, mit den Dateien darin, die nicht installiert wurden:"},
-};
-
-const OwnTexts& ownTexts(const uninstall_reader::Data& data)
+// What the undoing did, as the last box reports it.
+RemovalReport reportOf(const UndoOutcome& outcome)
 {
-    return (uninstall_reader::languageId(data) & 0x3FF) == kGermanLanguage ? kGerman : kEnglish;
+    RemovalReport report;
+    report.complete = outcome.complete();
+    report.filesRemoved = outcome.filesRemoved;
+    report.foldersRemoved = outcome.foldersRemoved;
+    report.registryEntriesRemoved = outcome.registryEntriesRemoved;
+    report.backupsRestored = outcome.backupsRestored;
+    for (const std::string& item : outcome.notUndone)
+        report.notUndone.push_back(systemName(item));
+    report.registryKept = outcome.registryKept;
+    return report;
 }
 
-std::wstring formatted(const wchar_t* format, const std::wstring& product)
+void addFoldersLeft(RemovalReport& report, const FoldersLeft& folders)
 {
-    std::wstring text = format;
-    const std::size_t at = text.find(L"%s");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, product);
-    return text;
+    report.foldersRemoved += folders.removed;
+    report.leftBehind.insert(report.leftBehind.end(), folders.notRemoved.begin(), folders.notRemoved.end());
+    report.foldersKept.insert(report.foldersKept.end(), folders.kept.begin(), folders.kept.end());
 }
 
-std::wstring counted(const CountedText& text, int number)
+void showReport(const uninstall_reader::Data& data, const RemovalReport& report)
 {
-    std::wstring said = number == 1 ? text.one : text.other;
-    const std::size_t at = said.find(L"%d");
-    if (at != std::wstring::npos)
-        said.replace(at, 2, std::to_wstring(number));
-    return said;
+    const std::wstring text =
+        removalReportText(uninstallerTexts(uninstall_reader::languageId(data)), systemName(data.product),
+                          packageText(data, kRemovedText, std::wstring()), report);
+    const bool clean = report.complete && report.leftBehind.empty();
+    MessageBoxW(nullptr, text.c_str(), caption(data).c_str(), MB_OK | (clean ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
-const wchar_t* listed(const ListText& text, std::size_t count)
-{
-    return count == 1 ? text.one : text.several;
-}
-
-// A path as it compares with another: whole, in its long form, lower case, without a final
-// backslash.
-std::wstring comparablePath(const std::wstring& path)
-{
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length);
-        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    full.resize(length < full.size() ? length : 0);
-    if (full.empty())
-        full = path;
-    std::wstring longForm(full.size() + MAX_PATH, L'\0');
-    length = GetLongPathNameW(full.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
-    if (length > 0 && length < longForm.size()) {
-        longForm.resize(length);
-        full = longForm;
-    }
-    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
-        full.pop_back();
-    if (!full.empty())
-        CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
-    return full;
-}
-
-// True when everything in folder is among going (comparable paths). A folder that cannot be
-// listed may hold anything: it is not known to hold only what goes.
-bool holdsOnly(const std::wstring& folder, const std::set<std::wstring>& going)
-{
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    bool only = true;
-    do {
-        const std::wstring item = found.cFileName;
-        if (item != L"." && item != L"..")
-            only = going.count(comparablePath(folder + L"\\" + item)) != 0;
-    } while (only && FindNextFileW(search, &found));
-    FindClose(search);
-    return only;
-}
-
-// What goes once this uninstaller is done, after its last box: this program file (it is the
-// caller's to delete when it does not remove itself), and when it removes itself, each folder of
-// the installation that then holds nothing else. Counted is what this uninstaller removes.
-struct GoingAfterTheBox {
-    std::set<std::wstring> paths;
-    int files = 0;
-    int folders = 0;
-};
-
-GoingAfterTheBox goingAfterTheBox(const uninstall_reader::Data& data, const std::wstring& program, bool removesItself)
-{
-    GoingAfterTheBox going;
-    going.paths.insert(comparablePath(program));
-    if (!removesItself)
-        return going;
-    if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES)
-        going.files = 1;
-    // In the order the removal takes them, newest first.
-    for (const std::string& folder : data.section("Directories:")) {
-        const std::wstring path = systemName(folder);
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && holdsOnly(path, going.paths)) {
-            going.paths.insert(comparablePath(path));
-            ++going.folders;
-        }
-    }
-    return going;
-}
-
-// The folders kept for the user's files, as they will be once this uninstaller is done.
-std::vector<std::string> foldersKeptForTheUser(const UndoOutcome& outcome, const std::set<std::wstring>& going)
-{
-    std::vector<std::string> kept;
-    for (const std::string& folder : outcome.keptFolders) {
-        const std::wstring path = systemName(folder);
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && going.count(comparablePath(path)) == 0 &&
-            !holdsOnly(path, going))
-            kept.push_back(folder);
-    }
-    return kept;
-}
-
-void appendList(std::wstring& text, const std::vector<std::string>& items)
-{
-    std::size_t shown = 0;
-    for (const std::string& item : items) {
-        if (++shown > 20) {
-            text += L"\n...";
-            break;
-        }
-        text += L"\n" + systemName(item);
-    }
-}
-
-// program: this uninstaller's installed program file; removesItself: it goes, with the folders
-// it leaves empty, once the outcome is shown; they are counted with what the undoing removed.
-std::wstring outcomeText(const uninstall_reader::Data& data, const UndoOutcome& outcome, const std::wstring& program,
-                         bool removesItself)
-{
-    const OwnTexts& own = ownTexts(data);
-    const std::wstring product = systemName(data.product);
-    // Only a complete undoing goes on to remove the uninstaller and its folders.
-    const GoingAfterTheBox going = goingAfterTheBox(data, program, removesItself && outcome.complete());
-    std::wstring text = outcome.complete() ? packageText(data, kRemovedText, formatted(own.removed, product))
-                                           : formatted(own.notRemoved, product);
-    text += L"\n\n";
-    text += own.removedLead + counted(own.files, outcome.filesRemoved + going.files) + L", " +
-            counted(own.folders, outcome.foldersRemoved + going.folders) + L", " +
-            counted(own.registryEntries, outcome.registryEntriesRemoved);
-    if (outcome.backupsRestored > 0)
-        text += counted(own.restored, outcome.backupsRestored);
-    text += L".";
-    if (!outcome.complete()) {
-        text += L"\n\n";
-        text += listed(own.couldNotBeRemoved, outcome.notUndone.size());
-        appendList(text, outcome.notUndone);
-        if (outcome.registryKept)
-            text += L"\n\n" + formatted(own.runAgain, product);
-        return text;
-    }
-    const std::vector<std::string> kept = foldersKeptForTheUser(outcome, going.paths);
-    if (!kept.empty()) {
-        text += L"\n\n";
-        text += listed(own.foldersKept, kept.size());
-        appendList(text, kept);
-    }
-    return text;
-}
-
-// The copy's part once the first process has ended: the installed program and the folders that
-// are now empty go.
-void removeInstalledProgram(const Options& options, const uninstall_reader::Data& data)
+// The copy's part once the first process has ended: the installed program goes. It counts among
+// the files removed, or is named with the reason it stays.
+void removeInstalledProgram(const Options& options, RemovalReport& report)
 {
     WaitForSingleObject(options.firstProcess, INFINITE);
+    const std::wstring& program = options.installedProgram;
+    DWORD error = ERROR_SUCCESS;
     // The system may hold the ended program's file for a moment after its process ended.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        SetFileAttributesW(options.installedProgram.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (DeleteFileW(options.installedProgram.c_str()) ||
-            GetFileAttributesW(options.installedProgram.c_str()) == INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(program.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileW(program.c_str())) {
+            error = ERROR_SUCCESS;
             break;
+        }
+        error = GetLastError();
+        if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            error = ERROR_SUCCESS;
+            break;
+        }
         Sleep(100);
     }
-    for (const std::string& folder : data.section("Directories:"))
-        RemoveDirectoryW(systemName(folder).c_str());
+    if (error == ERROR_SUCCESS)
+        ++report.filesRemoved;
+    else if (error == ERROR_SHARING_VIOLATION)
+        report.leftBehind.push_back({program, LeftBehind::Why::inUse, {}});
+    else
+        report.leftBehind.push_back({program, LeftBehind::Why::systemReason, systemMessage(error)});
+}
+
+// The removal by the temporary copy. A removal that leaves files keeps what lets the user try
+// again, and says so before the first process ends. A complete one lets the first process end
+// with its outcome first, so that the installed program can go: the box comes once all that goes
+// has gone, and counts what did.
+int removeFromTheCopy(const Options& options, const uninstall_reader::Data& data)
+{
+    const UndoOutcome outcome = undoUninstallData(data, true);
+    RemovalReport report = reportOf(outcome);
+    if (!outcome.complete()) {
+        if (!options.silent)
+            showReport(data, report);
+        SetEvent(options.notRemovedEvent);
+        return kNotRemoved;
+    }
+    SetEvent(options.removedEvent);
+    removeInstalledProgram(options, report);
+    const bool programStays = !report.leftBehind.empty();
+    addFoldersLeft(report, removeFoldersLeft(data, programStays ? options.installedProgram : std::wstring()));
+    if (!options.silent)
+        showReport(data, report);
+    return kRemoved;
+}
+
+// "/NOREMOVE": a rollback (the installer deletes this program afterwards, with the folder it
+// leaves empty) undoes all it can.
+int removeKeepingTheProgram(const Options& options, const uninstall_reader::Data& data, const std::wstring& self)
+{
+    const UndoOutcome outcome = undoUninstallData(data, false);
+    if (!options.silent) {
+        RemovalReport report = reportOf(outcome);
+        if (outcome.complete())
+            addFoldersLeft(report, removeFoldersLeft(data, self));
+        showReport(data, report);
+    }
+    return outcome.complete() ? kRemoved : kNotRemoved;
 }
 
 // Starts the temporary copy that does the removal; kRemoved or kNotRemoved as it reports.
@@ -451,26 +300,8 @@ int run()
             SetEvent(options.notRemovedEvent);
         return kNotRemoved;
     }
-    const auto undoAndSay = [&] {
-        // A rollback (the installer deletes this program afterwards) undoes all it can; a removal
-        // that leaves files keeps what lets the user try again.
-        const UndoOutcome outcome = undoUninstallData(data, !options.noRemove);
-        if (!options.silent)
-            MessageBoxW(nullptr,
-                        outcomeText(data, outcome, options.firstProcess ? options.installedProgram : self,
-                                    options.firstProcess != nullptr)
-                            .c_str(),
-                        caption(data).c_str(),
-                        MB_OK | (outcome.complete() ? MB_ICONINFORMATION : MB_ICONWARNING));
-        return outcome.complete();
-    };
-    if (options.firstProcess) {
-        const bool complete = undoAndSay();
-        SetEvent(complete ? options.removedEvent : options.notRemovedEvent);
-        if (complete)
-            removeInstalledProgram(options, data);
-        return complete ? kRemoved : kNotRemoved;
-    }
+    if (options.firstProcess)
+        return removeFromTheCopy(options, data);
     if (!options.silent && !options.confirmed) {
         const std::wstring product = systemName(data.product);
         const std::wstring question = packageText(
@@ -480,7 +311,7 @@ int run()
             return kNotRemoved;
     }
     if (options.noRemove)
-        return undoAndSay() ? kRemoved : kNotRemoved;
+        return removeKeepingTheProgram(options, data, self);
     return removeFromCopy(self, data, options.silent);
 }
 

@@ -8,3 +8,5 @@
 std::wstring systemName(const std::string& bytes);
 // UTF-8 of a wide text, for the texts this program shows.
 std::string utf8Of(const std::wstring& text);
+// The system's own words for an error code.
+std::wstring systemMessage(DWORD error);

@@ -120,8 +120,6 @@ void removeFolder(const std::string& name, UndoOutcome& outcome)
     }
     if (!holdsSomething)
         outcome.notUndone.push_back(name);
-    else
-        outcome.keptFolders.push_back(name);
 }
 
 // A shortcut: the Start menu's way to the program and to its uninstaller.

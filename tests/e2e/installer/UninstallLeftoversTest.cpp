@@ -5,12 +5,15 @@
 #include "MachineState.h"
 #include "TestFolder.h"
 
+#include "installer/install/win/FileHolder.h"
+
 #include "PackageBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +24,22 @@ namespace {
 
 constexpr int kStoredString = 2;
 
+// Copies of the uninstaller that are still in the temporary folder.
+bool holdsUninstallerCopies(const std::wstring& temp)
+{
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(temp, error))
+        if (item.path().filename().wstring().rfind(L"kvu", 0) == 0)
+            return true;
+    return false;
+}
+
 // Runs the installed uninstaller as a setup that asked already runs it ("/CONFIRMED"): it removes
 // the installation and itself from a copy in the temporary folder, whose last box (captioned
-// caption) is answered with OK. The texts of its boxes, once the first process ended and gone
-// is gone (three minutes at most).
+// caption) is answered with OK. The texts of its boxes, once the first process and the copy have
+// ended (three minutes at most).
 std::vector<std::wstring> removeFromItsCopy(const fs::path& uninstaller, const std::wstring& temp,
-                                            const wchar_t* caption, const fs::path& gone)
+                                            const wchar_t* caption)
 {
     std::vector<std::wstring> texts;
     const PROCESS_INFORMATION process = startInstallerProcess(uninstaller.wstring(), L"/CONFIRMED", temp);
@@ -35,7 +48,7 @@ std::vector<std::wstring> removeFromItsCopy(const fs::path& uninstaller, const s
     std::set<HWND> answered;
     bool ended = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (std::chrono::steady_clock::now() < deadline && !(ended && !fs::exists(gone))) {
+    while (std::chrono::steady_clock::now() < deadline && !(ended && !holdsUninstallerCopies(temp))) {
         ended = ended || WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
         for (HWND box : boxesOfRun(caption, process.dwProcessId, temp)) {
             if (!answered.insert(box).second)
@@ -224,7 +237,7 @@ TEST_F(UninstallLeftovers, AnUninstallerThatRemovesItselfNamesNoFolderThatGoesWi
     ASSERT_TRUE(fs::exists(destination / "Uninstall" / "uninst.exe"));
 
     const std::vector<std::wstring> said =
-        removeFromItsCopy(destination / "Uninstall" / "uninst.exe", tempFolder(), L"Leftovers Uninstall", destination);
+        removeFromItsCopy(destination / "Uninstall" / "uninst.exe", tempFolder(), L"Leftovers Uninstall");
     EXPECT_FALSE(fs::exists(destination));
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
@@ -275,10 +288,9 @@ class UninstallHeldFolder : public UninstallLeftovers {};
 
 } // namespace
 
-// A folder of the installation that another program holds open can be neither listed nor removed:
-// what it holds cannot be seen, so it stays, and the last box names it among the folders that
-// stay; everything the installation placed goes, the uninstaller with it.
-TEST_F(UninstallHeldFolder, StaysAndIsNamedAmongTheFoldersThatStay)
+// A folder of the installation that another program holds open cannot be removed: the last box
+// names it with that reason, and counts only what went.
+TEST_F(UninstallHeldFolder, IsNamedAsInUseAndNotCountedAmongWhatWent)
 {
     const fs::path destination = folder_ / "dest";
     nlohmann::json d = withTheRealUninstaller(destination);
@@ -292,8 +304,8 @@ TEST_F(UninstallHeldFolder, StaysAndIsNamedAmongTheFoldersThatStay)
     HANDLE held = CreateFileW((destination / "Docs").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const std::vector<std::wstring> said = removeFromItsCopy(destination / "uninst.exe", tempFolder(),
-                                                             L"Leftovers Uninstall", destination / "uninst.exe");
+    const std::vector<std::wstring> said =
+        removeFromItsCopy(destination / "uninst.exe", tempFolder(), L"Leftovers Uninstall");
     CloseHandle(held);
 
     EXPECT_FALSE(fs::exists(destination / "uninst.exe"));
@@ -301,8 +313,95 @@ TEST_F(UninstallHeldFolder, StaysAndIsNamedAmongTheFoldersThatStay)
     EXPECT_FALSE(fs::exists(destination / "Docs" / "app.txt"));
     EXPECT_TRUE(fs::exists(destination / "Docs" / "mine.txt"));
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-    EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << fs::path(said[0]).string();
-    const std::size_t note = said[0].find(L"These folders stay, with the files in them that were not installed:");
-    ASSERT_NE(note, std::wstring::npos) << fs::path(said[0]).string();
-    EXPECT_NE(said[0].find(L"\\dest\\Docs", note), std::wstring::npos) << fs::path(said[0]).string();
+    const std::string text = fs::path(said[0]).string();
+    EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << text;
+    EXPECT_NE(said[0].find(L"Removed: 3 files, 0 folders, 0 registry entries."), std::wstring::npos) << text;
+    EXPECT_NE(said[0].find(L"This could not be removed:\n" + (destination / "Docs").wstring() +
+                           L" (in use by another program)"),
+              std::wstring::npos)
+        << text;
+    // The installation's folder holds nothing but the folder named: it is no folder kept for files.
+    EXPECT_EQ(said[0].find(L"stay"), std::wstring::npos) << text;
 }
+
+namespace {
+
+// Who holds the installation's folder while it is removed.
+enum class FolderHolder {
+    // Another program whose current folder it is.
+    CurrentFolderOfAnotherProgram,
+    // A handle of the test's, which shares nothing.
+    HandleWithoutSharing,
+};
+
+class UninstallHeldInstallationFolder : public UninstallLeftovers,
+                                        public ::testing::WithParamInterface<FolderHolder> {};
+
+// Holds folder as holder says, as long as the object lives.
+class HeldFolder {
+public:
+    HeldFolder(FolderHolder holder, const fs::path& folder, const fs::path& otherProgramsFile)
+    {
+        if (holder == FolderHolder::HandleWithoutSharing) {
+            handle_ = CreateFileW(folder.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            held_ = handle_ != INVALID_HANDLE_VALUE;
+            return;
+        }
+        // The other program holds a file of its own, elsewhere, and runs in the folder.
+        writeWholeFile(otherProgramsFile.string(), Bytes{'x'});
+        otherProgram_ = std::make_unique<FileHolder>(otherProgramsFile.string(), false, folder.string());
+        held_ = otherProgram_->held();
+    }
+    ~HeldFolder()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    bool held() const { return held_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::unique_ptr<FileHolder> otherProgram_;
+    bool held_ = false;
+};
+
+} // namespace
+
+// The installation's folder is held by another program: once all else went it is empty and
+// stays, because of that program, which the last box says; it counts the folders that went, not
+// this one.
+TEST_P(UninstallHeldInstallationFolder, IsNamedAsInUseAndNotCounted)
+{
+    const fs::path destination = folder_ / "dest";
+    nlohmann::json d = withTheRealUninstaller(destination);
+    d["files"] = {{{"name", "<InstallDir>\\Docs\\app.txt"}, {"text", "installed"}},
+                  {{"name", "<InstallDir>\\readme.txt"}, {"text", "installed"}}};
+    const InstallerRun install = runInstallerProcess(writeSetup(d), L"/SILENT", tempFolder());
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 1u);
+
+    std::vector<std::wstring> said;
+    {
+        const HeldFolder held(GetParam(), destination, folder_ / "other-program.txt");
+        ASSERT_TRUE(held.held());
+        said = removeFromItsCopy(destination / "uninst.exe", tempFolder(), L"Leftovers Uninstall");
+    }
+
+    EXPECT_TRUE(fs::exists(destination));
+    EXPECT_TRUE(fs::is_empty(destination));
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    const std::string text = fs::path(said[0]).string();
+    EXPECT_EQ(said[0].rfind(L"Leftovers was removed from your computer.", 0), 0u) << text;
+    EXPECT_NE(said[0].find(L"Removed: 3 files, 1 folder, 0 registry entries."), std::wstring::npos) << text;
+    EXPECT_NE(said[0].find(L"This could not be removed:\n" + destination.wstring() + L" (in use by another program)"),
+              std::wstring::npos)
+        << text;
+    EXPECT_EQ(said[0].find(L"stay"), std::wstring::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, UninstallHeldInstallationFolder,
+                         ::testing::Values(FolderHolder::CurrentFolderOfAnotherProgram,
+                                           FolderHolder::HandleWithoutSharing));

@@ -7,10 +7,11 @@
 
 #include <string>
 
-// Another program holding a file open without sharing, as long as the object lives.
+// Another program holding a file open without sharing, as long as the object lives. Its current
+// folder is currentFolder when one is given, which it holds as well.
 class FileHolder {
 public:
-    explicit FileHolder(const std::string& path, bool movable = false)
+    explicit FileHolder(const std::string& path, bool movable = false, const std::string& currentFolder = {})
     {
         // The holder says when it has the file; probing the file from here could itself take
         // the file away from the holder while it opens it.
@@ -26,7 +27,8 @@ public:
             commandLine += " movable";
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
-        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_)) {
             // Whichever comes first: the file held, or the holder ended without it.
             const HANDLE waits[] = {heldEvent, process_.hProcess};
             held_ = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
