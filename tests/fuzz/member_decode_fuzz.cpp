@@ -26,9 +26,9 @@ public:
             sink_ ^= data[i];
         return true;
     }
-    void decoderError(const char* message) override
+    void decoderError(MemberDecodeFault fault) override
     {
-        if (!message)
+        if (!decoderMessage(fault))
             __builtin_trap();
     }
 

@@ -413,8 +413,10 @@ RecordOutcome installRecord(FileRecord& record, std::uint64_t dataOffset)
             return RecordOutcome::Stop;
         if (found == 0) {
             // Skipped as the person chose: the run names it at its end, as it does a file that
-            // could not be unpacked.
-            if (!gFlags.silent)
+            // could not be unpacked. In a silent run nobody chose: the file fails the run.
+            if (gFlags.silent)
+                leaveOut(installName());
+            else
                 gInstallRun.skippedFiles.push_back(installName());
             return RecordOutcome::Next;
         }

@@ -63,7 +63,8 @@ struct InstallRunState {
     std::int32_t phase = 0;
     std::uint64_t bytesCopied = 0;
     ProgressTracker progress;
-    // Paths of files whose member could not be installed (the old file, if any, is back).
+    // Paths of files whose member could not be installed (the old file, if any, is back), and of
+    // files a silent run found missing beside the package.
     std::vector<std::string> failedFiles;
     // Paths of files left out because the person chose to go on without them (after their failed
     // extraction, or when a file to copy from beside the package is missing): the run names them

@@ -8,10 +8,6 @@
 
 namespace {
 
-const char* const kInvalidLevel = "Invalid compression level";
-const char* const kInvalidTable = "Invalid table";
-const char* const kInvalidInput = "Invalid input";
-
 constexpr std::uint8_t kGzipMagic1 = 0x1F, kGzipMagic2 = 0x8B;
 constexpr std::uint8_t kGzipDeflate = 8;
 constexpr std::uint8_t kGzipHeaderCrc = 0x02, kGzipExtra = 0x04, kGzipName = 0x08, kGzipComment = 0x10;
@@ -119,14 +115,14 @@ private:
     bool writeFailed_ = false;
 };
 
-const char* decoderMessage(const char* zlibMessage)
+MemberDecodeFault faultOf(const char* zlibMessage)
 {
     if (!zlibMessage)
-        return kInvalidInput;
+        return MemberDecodeFault::InvalidInput;
     for (const char* word : {"code", "set", "symbols", "repeat"})
         if (std::strstr(zlibMessage, word))
-            return kInvalidTable;
-    return kInvalidInput;
+            return MemberDecodeFault::InvalidTable;
+    return MemberDecodeFault::InvalidInput;
 }
 
 struct Inflater {
@@ -163,7 +159,7 @@ int inflateData(MemberDecodeIo& io, MemberInput& input, MemberOutput& output)
         if (result == Z_STREAM_END)
             return kMemberDecoded;
         if (result == Z_DATA_ERROR || result == Z_NEED_DICT) {
-            io.decoderError(decoderMessage(z.msg));
+            io.decoderError(faultOf(z.msg));
             return kMemberInvalid;
         }
         if (result == Z_MEM_ERROR)
@@ -198,7 +194,7 @@ int decodeGzip(MemberDecodeIo& io, MemberInput& input)
     if (!input.byte(method) || !input.byte(flags) || !input.skip(6))
         return kMemberInputMissing;
     if (method != kGzipDeflate) {
-        io.decoderError(kInvalidLevel);
+        io.decoderError(MemberDecodeFault::UnknownMethod);
         return kMemberInvalid;
     }
     if (flags & kGzipReservedFlags)
@@ -237,7 +233,7 @@ int decodeZipEntry(MemberDecodeIo& io, MemberInput& input)
     if ((flags & kZipEncrypted) || (method == kZipStored && (flags & kZipHasDescriptor)))
         return kMemberInvalid;
     if (method != kZipStored && method != kZipDeflated) {
-        io.decoderError(kInvalidLevel);
+        io.decoderError(MemberDecodeFault::UnknownMethod);
         return kMemberInvalid;
     }
     MemberOutput output(io);
@@ -279,4 +275,17 @@ int decodeMember(MemberDecodeIo& io)
             return decodeZipEntry(io, input);
     }
     return kMemberInvalid;
+}
+
+const char* decoderMessage(MemberDecodeFault fault)
+{
+    switch (fault) {
+    case MemberDecodeFault::UnknownMethod:
+        return "Invalid compression level";
+    case MemberDecodeFault::InvalidTable:
+        return "Invalid table";
+    case MemberDecodeFault::InvalidInput:
+        break;
+    }
+    return "Invalid input";
 }

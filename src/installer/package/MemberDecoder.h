@@ -16,6 +16,13 @@ enum MemberDecodeResult : int {
 
 constexpr std::uint32_t kMemberBlockSize = 0x8000;
 
+// Why the data cannot be decoded.
+enum class MemberDecodeFault { UnknownMethod, InvalidTable, InvalidInput };
+
+// The decoder's own words for a fault: "Invalid compression level", "Invalid table" or
+// "Invalid input".
+const char* decoderMessage(MemberDecodeFault fault);
+
 class MemberDecodeIo {
 public:
     virtual ~MemberDecodeIo() = default;
@@ -25,9 +32,8 @@ public:
     virtual void inputMissing() = 0;
     // Writes a block of decoded data; false when it was not written.
     virtual bool write(const std::uint8_t* data, std::uint32_t n) = 0;
-    // The data cannot be decoded; message is "Invalid compression level", "Invalid table" or
-    // "Invalid input".
-    virtual void decoderError(const char* message) = 0;
+    // The data cannot be decoded.
+    virtual void decoderError(MemberDecodeFault fault) = 0;
 };
 
 int decodeMember(MemberDecodeIo& io);

@@ -1,5 +1,6 @@
 #include "installer/package/MemberExtraction.h"
 
+#include "installer/package/DecodingQuestion.h"
 #include "installer/package/ExtractionHooks.h"
 #include "installer/package/KeptPackageFile.h"
 #include "installer/package/PackageReader.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kDecodingErrorFormat = 154;
-// The question when the package has no text of its own: Yes leaves the file out and goes on, No
-// ends the installer.
-const char* const kDecodingErrorQuestion = "A file could not be unpacked: %s. Skip it and go on?";
 constexpr std::size_t kReadErrorText = 161;
 constexpr std::size_t kWriteErrorText = 162;
 constexpr std::uint32_t kNoInputLimit = 0x7FFFFFFF;
@@ -70,7 +67,7 @@ public:
         return false;
     }
 
-    void decoderError(const char* message) override { askOrEnd(message); }
+    void decoderError(MemberDecodeFault fault) override { askOrEnd(decodingFaultReason(fault)); }
 
 private:
     static ByteString withSystemMessage(std::size_t textIndex, std::uint32_t error)
@@ -88,9 +85,7 @@ private:
     // reason: the same in every language, and a text with one placeholder stays as it is.
     void askOrEnd(ByteString reason)
     {
-        ByteString format = gLanguageTexts[kDecodingErrorFormat];
-        if (format.empty())
-            format = ByteString(kDecodingErrorQuestion);
+        ByteString format = decodingQuestionFormat();
         ByteString asked;
         asked.format(format.cStr(), reason.cStr());
         ByteString question;
@@ -105,7 +100,6 @@ private:
         closeExtractionOutput();
         endInstaller();
     }
-    void askOrEnd(const char* reason) { askOrEnd(ByteString(reason)); }
 
     PackageHandle& input_;
     std::unique_ptr<OutputFile>& output_;

@@ -73,7 +73,7 @@ public:
     }
     void inputMissing() override {}
     bool write(const std::uint8_t*, std::uint32_t) override { return true; }
-    void decoderError(const char*) override {}
+    void decoderError(MemberDecodeFault) override {}
 
 private:
     const PackageSource& area_;

@@ -160,7 +160,7 @@ const DamageCase kDamageCases[] = {
     // The last file's member holds data the decoder cannot read: the question whether to skip it
     // is answered No (a silent run takes it as failed), and the run is rolled back.
     {"LastMemberUndecodable", [](nlohmann::json& d) { d["files"][2]["rawBytes"] = "1f8b0800000000000000ff"; }, {},
-     {L"<dest>\\three.txt\r\nA file could not be unpacked: Invalid input. Skip it and go on?"}},
+     {L"<dest>\\three.txt\r\nA file could not be unpacked: the package data is damaged. Skip it and go on?"}},
     // What start-up unpacks does not decode: the uninstaller (which every run unpacks) and the
     // page image (which only a run with pages shows).
     {"UninstallerFailsItsCheck", [](nlohmann::json& d) { d["uninstaller"]["corrupt"] = "crc"; }, {},
@@ -225,6 +225,7 @@ protected:
         lines[123] = "Please make sure that it lies beside the setup program.";
         lines[124] = "Click OK to go on, or Browse to look for it.";
         lines[154] = "A file could not be unpacked: %s. Skip it and go on?";
+        lines[155] = "the package data is damaged";
         d["files"] = {{{"name", "<InstallDir>\\one.txt"}, {"text", "one"}},
                       {{"name", "<InstallDir>\\sub\\two.txt"}, {"text", std::string(3000, '2')}, {"storage", "raw"}},
                       {{"name", "<InstallDir>\\three.txt"}, {"text", std::string(2000, '3')}}};
@@ -335,15 +336,22 @@ namespace {
 
 // The setup's dialog image is shown only when it decodes, so the whole-package check lets one
 // that does not through: the question whether to go on without it names it as the package does
-// (not by the temporary file it was going to), in the wizard's language.
+// (not by the temporary file it was going to), in the wizard's language, and so is the reason
+// when the language set has no line of its own for it.
 struct SetupMemberCase {
     const char* name;
     unsigned langId;
-    const wchar_t* named;
+    const char* question;
+    const wchar_t* asked;
 };
 
-const SetupMemberCase kEnglishSetupMember{"English", 0x409, L"The setup's dialog image"};
-const SetupMemberCase kGermanSetupMember{"German", 0x407, L"Das Dialogbild des Setups"};
+const SetupMemberCase kEnglishSetupMember{
+    "English", 0x409, "A file could not be unpacked: %s. Skip it and go on?",
+    L"The setup's dialog image\r\nA file could not be unpacked: Invalid input. Skip it and go on?"};
+const SetupMemberCase kGermanSetupMember{
+    "German", 0x407, "Eine Datei konnte nicht entpackt werden: %s. Überspringen und fortfahren?",
+    L"Das Dialogbild des Setups\r\nEine Datei konnte nicht entpackt werden: die Paketdaten sind beschädigt. "
+    L"Überspringen und fortfahren?"};
 
 class DamagedSetupMember : public DamagedPackage, public ::testing::WithParamInterface<SetupMemberCase> {};
 
@@ -355,14 +363,15 @@ TEST_P(DamagedSetupMember, IsNamedInTheQuestionAsThePackageCallsIt)
     const auto describe = [&c](nlohmann::json& d) {
         d["dialogImage"] = {{"rawBytes", "1f8b0800000000000000ff"}};
         d["languageSets"]["sets"][0]["langId"] = c.langId;
+        d["languageSets"]["sets"][0]["lines"][154] = c.question;
+        d["languageSets"]["sets"][0]["lines"][155] = "";
     };
     const std::wstring setup = writeDamagedSetup({c.name, describe, {}, {}}, Layout::OneFile);
     const WizardWalk wizard = walk(setup);
     ASSERT_TRUE(wizard.finished) << describeWalk(wizard);
     EXPECT_EQ(wizard.exitCode, 0u) << describeWalk(wizard);
     ASSERT_FALSE(wizard.boxes.empty()) << describeWalk(wizard);
-    EXPECT_EQ(unwrapped(wizard.boxes[0].text),
-              std::wstring(c.named) + L"\r\nA file could not be unpacked: Invalid input. Skip it and go on?");
+    EXPECT_EQ(unwrapped(wizard.boxes[0].text), c.asked);
     EXPECT_FALSE(fs::exists(destination()));
 }
 

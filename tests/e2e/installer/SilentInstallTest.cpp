@@ -1,7 +1,7 @@
 // The real installer program installing a builder package silently: every file in place with
 // its content (SHA-256), attributes and times, and the success code ("/REVERT" inverted); a
-// corrupt member, one cut short, or one in a missing volume fails the run with the old file
-// untouched and nothing partial left.
+// corrupt member, one cut short, one in a missing volume, or a missing file beside the package
+// fails the run with the old file untouched and nothing partial left.
 #include "InstallerProcess.h"
 #include "TestFolder.h"
 #include "MachineState.h"
@@ -170,9 +170,15 @@ TEST_P(SilentInstallBroken, FailsWithTheOldFileUntouchedAndNothingPartial)
     const BrokenCase& c = GetParam();
     nlohmann::json broken = entry("lib\\core.dll", sample(150000, 4, false));
     broken.update(c.damage);
-    const nlohmann::json description = package({entry("lib\\first.txt", sample(1000, 5, true)), broken});
+    nlohmann::json description = package({entry("lib\\first.txt", sample(1000, 5, true)), broken});
+    // Written after the files: a run that went on past the broken file would leave it.
+    const std::string productKey = "Software\\KvSilentBroken_" + testName();
+    constexpr int kStoredString = 2; // the package's number for a text value
+    description["toc"]["registry"]["HKEY_CURRENT_USER"]["subkeys"] = {
+        {{"name", productKey}, {"values", {{{"name", "Folder"}, {"data", "<InstallDir>"}, {"type", kStoredString}}}}}};
 
     for (const auto& [arguments, code] : {std::pair{L"/SILENT", 0u}, std::pair{L"/SILENT /REVERT", 1u}}) {
+        RegDeleteTreeA(HKEY_CURRENT_USER, productKey.c_str());
         fs::remove_all(destination_);
         fs::create_directories(destination_ / "lib");
         writeWholeFile((destination_ / "lib/core.dll").string(), Bytes{'o', 'l', 'd'});
@@ -183,7 +189,9 @@ TEST_P(SilentInstallBroken, FailsWithTheOldFileUntouchedAndNothingPartial)
         EXPECT_EQ(readWholeFile((destination_ / "lib/core.dll").string()), (Bytes{'o', 'l', 'd'}));
         // The failed run is rolled back: the file it had already placed goes too.
         EXPECT_EQ(filesBelow(destination_), (std::vector<std::string>{"lib/core.dll"}));
+        EXPECT_FALSE(userKeyExists(productKey));
     }
+    RegDeleteTreeA(HKEY_CURRENT_USER, productKey.c_str());
 }
 
 const BrokenCase kBrokenCases[] = {
@@ -192,6 +200,10 @@ const BrokenCase kBrokenCases[] = {
     {"InAMissingVolume", {{"split", {20000u}}}, true},
     // A file beside the package whose stored size claims almost 4 GB.
     {"BesideWithACraftedSize", {{"storage", "beside"}, {"storedSize", 0xFFFFFFF0u}, {"extraEndOffsets", {0xFFFFFFF0u}}}, false},
+    // Nobody answers in a silent run whether to go on without a file beside the package that is
+    // missing; a packed member whose flags call it such a file names a file that is not there.
+    {"BesideMissing", {{"storage", "beside"}, {"text", "<SetupDir>\\core-missing.dll"}}, false},
+    {"FlagsDamagedIntoBeside", {{"flags", 0x2u}}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Members, SilentInstallBroken, ::testing::ValuesIn(kBrokenCases),

@@ -57,6 +57,7 @@ protected:
         lines[151] = "Start the program";
         lines[152] = "Open the readme";
         lines[154] = "A file could not be unpacked: %s. Skip it and go on?";
+        lines[155] = "the package data is damaged";
         d["files"] = {{{"name", "<InstallDir>\\app.exe"}, {"rawBytes", kUndecodable}},
                       {{"name", "<InstallDir>\\readme.txt"}, {"text", "read me"}}};
         return d;
@@ -95,7 +96,7 @@ TEST_F(SkippedFile, IsNamedInTheQuestionAndNotOfferedOnTheFinishPage)
     EXPECT_EQ(walk.exitCode, 1u) << describeWalk(walk);
     const std::wstring program = (destination() / "app.exe").wstring();
     ASSERT_EQ(walk.boxes.size(), 2u) << describeWalk(walk);
-    EXPECT_EQ(unwrapped(walk.boxes[0].text), program + L"\r\nA file could not be unpacked: Invalid input. Skip it and go on?");
+    EXPECT_EQ(unwrapped(walk.boxes[0].text), program + L"\r\nA file could not be unpacked: the package data is damaged. Skip it and go on?");
     EXPECT_EQ(unwrapped(walk.boxes[1].text), L"These files could not be installed:\r\n" + program);
     EXPECT_FALSE(fs::exists(destination() / "app.exe"));
     EXPECT_TRUE(fs::exists(destination() / "readme.txt"));

@@ -462,16 +462,19 @@ TEST_F(FileWalk, ABesideRecordWhoseSizeOutrunsItsVolumeIsADamagedPackage)
     EXPECT_FALSE(fs::exists(installed("after.txt")));
 }
 
-TEST_F(FileWalk, AMissingFileBesideThePackageIsSkippedOrStopsTheInstallation)
+TEST_F(FileWalk, AMissingFileBesideThePackageFailsASilentRunAndIsPutToThePersonOtherwise)
 {
     nlohmann::json beside = {{"name", "<InstallDir>" + std::string(kSeparator) + "copied.dat"},
                              {"text", file("missing.dat")}, {"storage", "beside"}};
     writePackage({{"files", {beside, entry("after.txt", sampleContent(100))}}});
     gLanguageTexts[127] = ByteString("Missing %s. Skip it?");
 
+    // Nobody chose to go on without it: the file fails the run, as one that cannot be unpacked.
     gFlags.silent = true;
     EXPECT_TRUE(installFiles());
     EXPECT_EQ(filesBelow(destination), std::vector<std::string>{"after.txt"});
+    EXPECT_EQ(gInstallRun.failedFiles, std::vector<std::string>{installed("copied.dat")});
+    EXPECT_TRUE(gInstallRun.skippedFiles.empty());
 
     // Skipped by the person: left out, as a file that could not be unpacked is.
     fs::remove_all(destination);
@@ -482,6 +485,7 @@ TEST_F(FileWalk, AMissingFileBesideThePackageIsSkippedOrStopsTheInstallation)
     setInstallMessageBox(previous);
     EXPECT_EQ(filesBelow(destination), std::vector<std::string>{"after.txt"});
     EXPECT_EQ(gInstallRun.skippedFiles, std::vector<std::string>{installed("copied.dat")});
+    EXPECT_TRUE(gInstallRun.failedFiles.empty());
 
     fs::remove_all(destination);
     previous = setInstallMessageBox(answerNo);

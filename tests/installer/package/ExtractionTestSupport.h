@@ -41,8 +41,9 @@ protected:
         setExtractionProgress(previousProgress_);
         setNextVolumePrompt(previousPrompt_);
         setEndInstallerHandler(previousEnd_);
-        for (std::size_t i : {154, 161, 162})
+        for (std::size_t i : {154, 155, 160, 161, 162})
             gLanguageTexts[i] = ByteString();
+        gPackageToc.languageSetLangId = 0;
         gFlags = InstallerFlags();
         gExtractionCounters = ExtractionCounters();
         gVolumeState = VolumeState();

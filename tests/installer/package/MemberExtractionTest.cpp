@@ -142,6 +142,50 @@ TEST_F(MemberExtraction, WithoutThePackagesTextTheBoxStillAsksWhetherToGoOn)
               std::vector<std::string>{askedAbout("A file could not be unpacked: Invalid input. Skip it and go on?")});
 }
 
+// The question gives the reason in the language of the set in use: the set's own line for it,
+// otherwise the installer's own words (the decoder's in English).
+TEST_F(MemberExtraction, TheReasonIsSaidInTheLanguageOfTheSet)
+{
+    const char* const invalidBlock = "1f8b0800000000000000ff";
+    const char* const otherMethod = "1f8b0700000000000000";
+    const char* const packageQuestion = "Decoding error: %s";
+    struct Case {
+        const char* name;
+        std::uint16_t langId;
+        const char* questionLine;  // 154
+        const char* damagedLine;   // 155
+        const char* foreignLine;   // 160
+        const char* member;
+        const char* asked;
+    } cases[] = {
+        {"German, the set's line", 0x407, packageQuestion, "die Daten sind defekt", "", invalidBlock,
+         "Decoding error: die Daten sind defekt"},
+        {"German, the set's line for another method", 0x407, packageQuestion, "", "fremdes Format", otherMethod,
+         "Decoding error: fremdes Format"},
+        {"German without the set's lines", 0x407, packageQuestion, "", "", invalidBlock,
+         "Decoding error: die Paketdaten sind beschädigt"},
+        {"Austrian German without the set's lines, another method", 0xC07, packageQuestion, "", "", otherMethod,
+         "Decoding error: die Paketdaten haben kein bekanntes Format"},
+        {"German without any line", 0x407, "", "", "", invalidBlock,
+         "Eine Datei konnte nicht entpackt werden: die Paketdaten sind beschädigt. Überspringen und fortfahren?"},
+        {"English, the set's line", 0x409, packageQuestion, "the data is damaged", "", invalidBlock,
+         "Decoding error: the data is damaged"},
+        {"English without the set's lines", 0x409, packageQuestion, "", "", otherMethod,
+         "Decoding error: Invalid compression level"},
+    };
+    for (const Case& c : cases) {
+        questions.clear();
+        gPackageToc.languageSetLangId = c.langId;
+        gLanguageTexts[154] = ByteString(c.questionLine);
+        gLanguageTexts[155] = ByteString(c.damagedLine);
+        gLanguageTexts[160] = ByteString(c.foreignLine);
+        const std::string package = writePackage(nlohmann::json{{"uninstaller", {{"rawBytes", c.member}}}});
+        setSingleVolumeMember(field(172), field(168));
+        EXPECT_EQ(extractMember(package.c_str(), output().c_str(), field(172), field(168)), kMemberInvalid) << c.name;
+        EXPECT_EQ(questions, std::vector<std::string>{askedAbout(c.asked)}) << c.name;
+    }
+}
+
 TEST_F(MemberExtraction, FilesThatCannotBeOpenedOrCreated)
 {
     const std::string package = writePackage(nlohmann::json{{"uninstaller", {{"text", "x"}}}});
