@@ -43,9 +43,9 @@ void TMyMidiTrack::PutCopyright()
     PutEvent(MakeMetaEvent(2, CopyrightNotice));
 }
 
-void TMyMidiTrack::PutEndEvent()
+TKVMidiEvent* TMyMidiTrack::PutEndEvent()
 {
-    PutEvent(MakeMetaEvent(MetaEndOfTrack, ""));
+    return PutEvent(MakeMetaEvent(MetaEndOfTrack, ""));
 }
 
 bool TMyMidiTrack::HasEndEvent() const

@@ -31,9 +31,10 @@ public:
     ~TMyMidiTrack() override;
     std::string ClassName() const override { return "TMyMidiTrack"; }
 
-    // Append a copyright-notice meta event / an end-of-track event through PutEvent.
+    // Append a copyright-notice meta event / an end-of-track event through PutEvent. The end is
+    // returned to be given the number of its track (a new event names track 1).
     void PutCopyright();
-    void PutEndEvent();
+    TKVMidiEvent* PutEndEvent();
     // The track holds an end-of-track event.
     bool HasEndEvent() const;
     // Appends mEvent, then relatedOff (which becomes mEvent's RelatedEvent) when given; returns

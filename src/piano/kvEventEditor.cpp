@@ -15,10 +15,40 @@ namespace {
 
 constexpr std::uint8_t MetaStatus = 0xFF;
 constexpr std::int32_t MaxPulsesPerQuarter = 0x7FFF;
+// A tempo is three bytes of microseconds per quarter: 4 beats per minute (15,000,000 us) is the
+// slowest that fits them, and above 60,000,000 the tempo would come to 0.
+constexpr std::int32_t LowestSpeed = 4;
+constexpr std::int32_t HighestSpeed = 60000000;
+// A file holds a channel message's data bytes in 7 bits; below $80 a status is none at all.
+constexpr std::int32_t HighestDataByte = 0x7F;
+constexpr std::int32_t LowestStatus = 0x80;
+constexpr std::int32_t HighestStatus = 0xFF;
+constexpr std::uint8_t FirstSystemStatus = 0xF0;
 
 bool IsTextMeta(std::uint8_t Type)
 {
     return Type >= 1 && Type <= 5;
+}
+
+std::string SpeedAsTempo(std::int32_t Bpm)
+{
+    if (Bpm < LowestSpeed || Bpm > HighestSpeed)
+        throw EConvertError(Format(ResStr("Speed must lie within %d..%d, not %d."), {LowestSpeed, HighestSpeed, Bpm}));
+    return BpmToTempo(Bpm);
+}
+
+// Refuses the bytes a file would not keep as they are: the writer drops an event without a status
+// and keeps 7 bits of a channel message's data bytes.
+void CheckBytesFitTheFile(const TKVEventValues& Values)
+{
+    if (Values.Event < LowestStatus)
+        throw EConvertError(Format(ResStr("The status byte must lie within %d..%d, not %d."),
+                                   {LowestStatus, HighestStatus, static_cast<int>(Values.Event)}));
+    if (Values.Event >= FirstSystemStatus) return;
+    for (const std::uint8_t data : {Values.Data1, Values.Data2})
+        if (data > HighestDataByte)
+            throw EConvertError(Format(ResStr("A data byte must lie within %d..%d, not %d."),
+                                       {0, HighestDataByte, static_cast<int>(data)}));
 }
 
 } // namespace
@@ -60,7 +90,7 @@ TKVEventValues ReadEventFields(const TKVMidiEvent& Event, const TKVEventFields& 
         if (type == 0x51) {
             const std::int32_t bpm = StrToInt(Fields.MetaValue);
             if (bpm < 1) throw EConvertError(Format(ResStr("'%s' is not a valid speed"), {Fields.MetaValue}));
-            values.Letter = BpmToTempo(bpm);
+            values.Letter = SpeedAsTempo(bpm);
         } else if (type == 0x58) {
             values.Letter = TextToTimeSignature(Fields.MetaValue);
         } else if (type == 0x59) {
@@ -73,6 +103,7 @@ TKVEventValues ReadEventFields(const TKVMidiEvent& Event, const TKVEventFields& 
     values.Data1 = EditorByte(Fields.Data1, Event.Data1());
     values.Data2 = EditorByte(Fields.Data2, Event.Data2());
     values.StartTime = EditorNumber(Fields.StartTime, Event.StartTime());
+    CheckBytesFitTheFile(values);
     return values;
 }
 
@@ -130,13 +161,13 @@ void ApplyEventValues(TKVMidiFile& Song, TKVMidiEvent& Event, const TKVEventValu
     WriteEventValues(Event, Values);
     // An end-of-track made into another event, or moved to another track, leaves an end behind:
     // a track without one would play until Stop and be saved unended.
-    if (sourceEnded && !source->HasEndEvent()) source->PutEndEvent();
+    if (sourceEnded && !source->HasEndEvent()) source->PutEndEvent()->SetTrack(static_cast<std::uint8_t>(from));
     source->UpdateDeltaTime();
     if (track != source) track->UpdateDeltaTime();
     Song.Watchers().EventsChanged(Source);
 }
 
-TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFields& Fields)
+TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFields& Fields, std::int32_t TracksHeld)
 {
     TKVMidiHeader header = Current;
     if (Fields.HeaderType >= ftSingle && Fields.HeaderType <= ftMultiAsynch)
@@ -146,6 +177,9 @@ TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFiel
     if (header.PulsesPerQuarter < 1 || header.PulsesPerQuarter > MaxPulsesPerQuarter)
         throw EConvertError(Format(ResStr("Pulses per quarter must lie within %d..%d, not %d"),
                                    {1, MaxPulsesPerQuarter, header.PulsesPerQuarter}));
+    // A song read as single-track with more tracks keeps its header: every Apply rewrites it.
+    if (header.HeaderType == ftSingle && Current.HeaderType != ftSingle && TracksHeld > 1)
+        throw EConvertError(Format(ResStr("A single-track song (format 0) cannot hold %d tracks."), {TracksHeld}));
     return header;
 }
 

@@ -39,8 +39,10 @@ struct TKVEventValues {
     std::int32_t StartTime = 0;
     std::optional<std::string> Letter;
 };
-// Raises EConvertError with the message to show when the meta value cannot be written: a speed
-// that is not a whole number ("'<text>' is not a valid integer value") or not above 0.
+// Raises EConvertError with the message to show when a field holds what the file cannot: a speed
+// that is not a whole number ("'<text>' is not a valid integer value") or whose tempo does not fit
+// three bytes or comes to 0 (outside 4..60000000), a status below $80, or a channel message's data
+// byte above 127.
 TKVEventValues ReadEventFields(const TKVMidiEvent& Event, const TKVEventFields& Fields);
 // Letter, status, data bytes and start time in that order; a note-on's note-off follows its
 // pitch and start. The track is the caller's to change (it moves the event between tracks).
@@ -60,8 +62,9 @@ struct TKVHeaderFields {
     std::int32_t HeaderType = 0;
     std::string NumberTracks, PulsesPerQuarter;
 };
-// Raises EConvertError when the pulses per quarter would lie outside 1..32767: a song without a
-// resolution cannot be timed, and the file keeps only 15 bits of it.
-TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFields& Fields);
+// Raises EConvertError when the pulses per quarter would lie outside 1..32767 (a song without a
+// resolution cannot be timed, and the file keeps only 15 bits of it), or when a song of
+// TracksHeld tracks is made single-track (format 0), which holds one track.
+TKVMidiHeader ReadHeaderFields(const TKVMidiHeader& Current, const TKVHeaderFields& Fields, std::int32_t TracksHeld);
 
 } // namespace kv

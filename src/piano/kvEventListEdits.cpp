@@ -47,7 +47,7 @@ std::vector<const TKVMidiEvent*> DeleteListedEvents(TKVMidiFile& Song, const std
         track->DelEvents(byTrack[static_cast<std::size_t>(t)]);
         // A track that ended keeps an end, or the song would play until Stop and be saved
         // without one: a deleted end-of-track comes back on the track's last event.
-        if (ended && !track->HasEndEvent()) track->PutEndEvent();
+        if (ended && !track->HasEndEvent()) track->PutEndEvent()->SetTrack(static_cast<std::uint8_t>(t));
         track->UpdateDeltaTime();
     }
     Song.Watchers().EventsChanged(Source);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -49,6 +50,9 @@ TEST(EventEditor, MetaFieldByTypeShownAndWrittenBack)
     const Case cases[] = {
         {0xFF, 0x51, Bytes({0x07, 0xA1, 0x20}), true, "Speed:", "120", "90", BpmToTempo(90)},
         {0xFF, 0x51, Bytes({0x07, 0xA1, 0x20}), true, "Speed:", "120", "$3C", BpmToTempo(60)},
+        // The slowest and the fastest speed whose tempo three bytes hold.
+        {0xFF, 0x51, Bytes({0x07, 0xA1, 0x20}), true, "Speed:", "120", "4", Bytes({0xE4, 0xE1, 0xC0})},
+        {0xFF, 0x51, Bytes({0x07, 0xA1, 0x20}), true, "Speed:", "120", "60000000", Bytes({0, 0, 1})},
         {0xFF, 0x58, Bytes({4, 2, 24, 8}), true, "Time Signature:", "4/4", "6/8", Bytes({6, 3, 0, 8})},
         {0xFF, 0x59, Bytes({0xFE, 0}), true, "Key Signature:", "-2/0", "4/0", Bytes({4, 0})},
         {0xFF, 0x03, "Piano", true, "Letter:", "Piano", "Organ", std::string("Organ")},
@@ -84,7 +88,18 @@ TEST(EventEditor, MetaFieldByTypeShownAndWrittenBack)
 
 TEST(EventEditor, BadSpeedIsRefusedWithAMessageBeforeAnythingChanges)
 {
-    for (const char* typed : {"abc", "", "0", "-5"}) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"abc", "'abc'"},
+        {"", "''"},
+        {"0", "'0'"},
+        {"-5", "'-5'"},
+        // A tempo above three bytes, or one of 0 microseconds.
+        {"1", "Speed must lie within 4..60000000, not 1."},
+        {"3", "Speed must lie within 4..60000000, not 3."},
+        {"60000001", "Speed must lie within 4..60000000, not 60000001."},
+        {"70000000", "Speed must lie within 4..60000000, not 70000000."},
+    };
+    for (const auto& [typed, message] : cases) {
         TKVMidiEvent tempo;
         tempo.SetEvent(0xFF);
         tempo.SetData1(0x51);
@@ -96,10 +111,54 @@ TEST(EventEditor, BadSpeedIsRefusedWithAMessageBeforeAnythingChanges)
             ReadEventFields(tempo, fields);
             ADD_FAILURE() << "accepted " << typed;
         } catch (const EConvertError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("'") + typed + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
         EXPECT_EQ(tempo.StartTime(), 0);
         EXPECT_EQ(tempo.Letter(), Bytes({0x07, 0xA1, 0x20}));
+    }
+}
+
+// A file holds no event without a status and keeps 7 bits of a channel message's data bytes; a
+// meta event's type is a whole byte in the file.
+TEST(EventEditor, BytesTheFileCannotHoldAreRefusedAndTheOthersTaken)
+{
+    struct Case {
+        int status, data1;
+        const char *event, *typedData1, *typedData2;
+        const char* refusal; // empty: taken as typed
+        int wantEvent, wantData1, wantData2;
+    };
+    const Case cases[] = {
+        {0x90, 60, "", "127", "", "", 0x90, 127, 100},
+        {0x90, 60, "", "128", "", "A data byte must lie within 0..127, not 128.", 0, 0, 0},
+        {0x90, 60, "", "200", "", "A data byte must lie within 0..127, not 200.", 0, 0, 0},
+        {0x90, 60, "", "", "200", "A data byte must lie within 0..127, not 200.", 0, 0, 0},
+        {0xC0, 5, "", "", "128", "A data byte must lie within 0..127, not 128.", 0, 0, 0},
+        {0x90, 60, "$40", "", "", "The status byte must lie within 128..255, not 64.", 0, 0, 0},
+        {0x90, 60, "0", "", "", "The status byte must lie within 128..255, not 0.", 0, 0, 0},
+        {0x90, 60, "$80", "", "", "", 0x80, 60, 100},
+        {0xFF, 0x01, "", "200", "", "", 0xFF, 200, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + "/" + c.typedData1 + "/" + c.typedData2);
+        TKVMidiEvent e;
+        e.SetEvent(static_cast<std::uint8_t>(c.status));
+        e.SetData1(static_cast<std::uint8_t>(c.data1));
+        e.SetData2(100);
+        TKVEventFields fields{1, c.event, c.typedData1, c.typedData2, "", ""};
+        if (*c.refusal == '\0') {
+            WriteEventValues(e, ReadEventFields(e, fields));
+            EXPECT_EQ(e.Event(), c.wantEvent);
+            EXPECT_EQ(e.Data1(), c.wantData1);
+            EXPECT_EQ(e.Data2(), c.wantData2);
+            continue;
+        }
+        try {
+            ReadEventFields(e, fields);
+            ADD_FAILURE() << "accepted";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(), c.refusal);
+        }
     }
 }
 
@@ -139,23 +198,34 @@ TEST(EventEditor, HeaderFieldsAndAResolutionOutOfRangeRefused)
     const TKVMidiHeader current{ftMultiSynch, 3, 480};
     struct Case {
         TKVHeaderFields fields;
+        std::int32_t tracksHeld;
         TKVMidiHeader expected;
     };
     const Case accepted[] = {
-        {{0, "3", "96"}, {ftSingle, 3, 96}},
-        {{2, "x", "$1E0"}, {ftMultiAsynch, 3, 480}},
-        {{1, "5", "abc"}, {ftMultiSynch, 5, 480}},
-        {{-1, "3", "32767"}, {ftMultiSynch, 3, 32767}},
+        {{0, "1", "96"}, 1, {ftSingle, 1, 96}},
+        {{2, "x", "$1E0"}, 3, {ftMultiAsynch, 3, 480}},
+        {{1, "5", "abc"}, 3, {ftMultiSynch, 5, 480}},
+        {{-1, "3", "32767"}, 3, {ftMultiSynch, 3, 32767}},
     };
-    for (const Case& c : accepted) EXPECT_EQ(ReadHeaderFields(current, c.fields), c.expected) << c.fields.PulsesPerQuarter;
+    for (const Case& c : accepted)
+        EXPECT_EQ(ReadHeaderFields(current, c.fields, c.tracksHeld), c.expected) << c.fields.PulsesPerQuarter;
     for (const char* ppq : {"0", "-480", "32768", "$8000"}) {
         try {
-            ReadHeaderFields(current, {0, "3", ppq});
+            ReadHeaderFields(current, {0, "3", ppq}, 1);
             ADD_FAILURE() << "accepted " << ppq;
         } catch (const EConvertError& e) {
             EXPECT_NE(std::string(e.what()).find("Pulses per quarter"), std::string::npos) << e.what();
         }
     }
+    // A single-track song holds one track; a song read as one with more keeps its header.
+    try {
+        ReadHeaderFields(current, {0, "3", "480"}, 3);
+        ADD_FAILURE() << "made a song of 3 tracks single-track";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "A single-track song (format 0) cannot hold 3 tracks.");
+    }
+    const TKVMidiHeader single{ftSingle, 3, 480};
+    EXPECT_EQ(ReadHeaderFields(single, {0, "3", "480"}, 3), single);
 }
 
 TEST(EventEditor, ApplyMovesANoteWithItsNoteOffToAnotherTrackAndResortsBoth)
@@ -193,16 +263,16 @@ TEST(EventEditor, AnEndOfTrackEditedIntoAnotherEventOrMovedLeavesAnEndOnTheTrack
 {
     struct Case {
         const char* what;
-        TKVEventFields fields; // applied to the end of track 2
+        TKVEventFields fields; // applied to the end of track 3
     };
     const Case cases[] = {
-        {"made a text event", {2, "", "$01", "", "", "words"}},
+        {"made a text event", {3, "", "$01", "", "", "words"}},
         {"moved to track 1", {1, "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {1, 62, 960, 1440}}, 2);
-        const TMyMidiTrack& track = *song->GetTrack(1);
+        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {2, 62, 960, 1440}}, 3);
+        const TMyMidiTrack& track = *song->GetTrack(2);
         TKVMidiEvent* end = track.GetEvent(track.TrackEventCount() - 1);
         ASSERT_EQ(end->Data1(), 0x2F);
         ApplyEventValues(*song, *end, ReadEventFields(*end, c.fields));
@@ -214,6 +284,7 @@ TEST(EventEditor, AnEndOfTrackEditedIntoAnotherEventOrMovedLeavesAnEndOnTheTrack
         EXPECT_EQ(last.Event(), 0xFF);
         EXPECT_EQ(last.Data1(), 0x2F);
         EXPECT_EQ(last.StartTime(), 1440);
+        EXPECT_EQ(last.Track(), 2) << "the end names another track than the one holding it";
     }
 }
 

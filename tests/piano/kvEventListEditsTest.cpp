@@ -83,8 +83,8 @@ TEST(EventListEdits, ATrackWhoseEndIsDeletedEndsAtItsLastEvent)
 {
     struct Case {
         const char* what;
-        std::vector<int> pitches; // notes deleted besides the end of track 1
-        std::int32_t end;         // where track 1 then ends
+        std::vector<int> pitches; // notes deleted besides the end of the third track
+        std::int32_t end;         // where the third track then ends
     };
     const Case cases[] = {
         {"the end alone", {}, 1440},
@@ -93,8 +93,8 @@ TEST(EventListEdits, ATrackWhoseEndIsDeletedEndsAtItsLastEvent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {1, 62, 480, 960}, {1, 64, 960, 1440}}, 2);
-        TMyMidiTrack& track = *song->GetTrack(1);
+        auto song = test::MakeRollSong(480, {{0, 60, 0, 480}, {2, 62, 480, 960}, {2, 64, 960, 1440}}, 3);
+        TMyMidiTrack& track = *song->GetTrack(2);
         TKVMidiEvent* oldEnd = EndOf(track);
         ASSERT_NE(oldEnd, nullptr);
         std::vector<TKVMidiEvent*> selected{oldEnd};
@@ -108,6 +108,7 @@ TEST(EventListEdits, ATrackWhoseEndIsDeletedEndsAtItsLastEvent)
         }
         EXPECT_EQ(end, track.GetEvent(track.TrackEventCount() - 1));
         EXPECT_EQ(end->StartTime(), c.end);
+        EXPECT_EQ(end->Track(), 2) << "the end names another track than the one holding it";
     }
 }
 

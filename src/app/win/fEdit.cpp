@@ -155,7 +155,9 @@ void TfrmEdit::SetMidiEvent(TKVMidiEvent* Event)
     FMidiEvent = Event;
     if (!Event) return;
     SpinEdit1->SetRange(1, std::max(1, FSong->TrackCount()));
-    SpinEdit1->SetValue(Event->Track() + 1);
+    // The track that holds the event: Apply with the field unchanged leaves it there.
+    const int holder = TrackHoldingEvent(*FSong, Event);
+    SpinEdit1->SetValue((holder >= 0 ? holder : Event->Track()) + 1);
     SpinEdit1->SetReadOnly(SpinEdit1->MinValue() == SpinEdit1->MaxValue());
     Edit1->SetText(std::to_string(Event->Event()));
     Edit2->SetText(std::to_string(Event->Data1()));
@@ -171,7 +173,7 @@ void TfrmEdit::SetMidiEvent(TKVMidiEvent* Event)
 void TfrmEdit::Apply()
 {
     const TKVMidiHeader header = ReadHeaderFields(
-        FSong->MidiHeader(), {RadioGroup1->ItemIndex(), LabeledEdit1->Text(), LabeledEdit2->Text()});
+        FSong->MidiHeader(), {RadioGroup1->ItemIndex(), LabeledEdit1->Text(), LabeledEdit2->Text()}, FSong->TrackCount());
     std::optional<TKVEventValues> values;
     if (FMidiEvent)
         values = ReadEventFields(*FMidiEvent, {SpinEdit1->Value(), Edit1->Text(), Edit2->Text(), Edit3->Text(),

@@ -9,12 +9,14 @@
 #include "app/win/fMain.h"
 #include "app/win/fRoll.h"
 #include "gui/win/TApplication.h"
+#include "midi/kvMidiFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -160,6 +162,63 @@ TEST_F(EventEditorWindow, ASpeedThatIsNoNumberIsRefusedWithAMessageAndNothingIsW
     EXPECT_EQ(song->MidiHeader().PulsesPerQuarter, 960);
 }
 
+// A value the file cannot hold is refused with a message, and neither the event nor the saved
+// file changes; a value it can hold is saved as typed.
+TEST_F(EventEditorWindow, AValueTheFileCannotHoldIsRefusedAndOneItCanIsSavedAsTyped)
+{
+    enum TField { Speed, Status, Data1, Data2 };
+    struct Case {
+        int status, data1; // the event edited
+        TField field;
+        const char* typed;
+        const char* refusal; // empty: saved as typed
+        const char* saved;   // the event's bytes in the saved file
+    };
+    const Case cases[] = {
+        {0xFF, 0x51, Speed, "1", "Speed must lie within 4..60000000, not 1.", ""},
+        {0xFF, 0x51, Speed, "3", "Speed must lie within 4..60000000, not 3.", ""},
+        {0xFF, 0x51, Speed, "4", "", "FF 51 03 E4 E1 C0"},
+        {0xFF, 0x51, Speed, "60000000", "", "FF 51 03 00 00 01"},
+        {0xFF, 0x51, Speed, "60000001", "Speed must lie within 4..60000000, not 60000001.", ""},
+        {0xFF, 0x51, Speed, "70000000", "Speed must lie within 4..60000000, not 70000000.", ""},
+        {0x92, 60, Data1, "127", "", "92 7F 64"},
+        {0x92, 60, Data1, "128", "A data byte must lie within 0..127, not 128.", ""},
+        {0x92, 60, Data1, "200", "A data byte must lie within 0..127, not 200.", ""},
+        {0x92, 60, Data2, "200", "A data byte must lie within 0..127, not 200.", ""},
+        {0x92, 60, Status, "$40", "The status byte must lie within 128..255, not 64.", ""},
+        {0x92, 60, Status, "$80", "", "80 3C 64"},
+    };
+    const auto savedBytes = [this] {
+        TMemoryStream stream;
+        song->WriteFile(stream);
+        return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FillSongOfEveryKind(*song);
+        errors.clear();
+        TKVMidiEvent* event = Find(c.status, c.data1);
+        ASSERT_NE(event, nullptr);
+        const std::string before = savedBytes();
+        const auto fieldsOf = [](const TKVMidiEvent& e) { return std::make_tuple(e.Event(), e.Data1(), e.Data2(), e.Letter()); };
+        const auto was = fieldsOf(*event);
+        Open(event);
+        TEdit* const fields[] = {editor->editLetter, editor->Edit1, editor->Edit2, editor->Edit3};
+        fields[c.field]->SetText(c.typed);
+        ClickApply();
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(errors, std::vector<std::string>{c.refusal});
+            EXPECT_TRUE(editor->Visible());
+            EXPECT_EQ(fieldsOf(*event), was);
+            EXPECT_EQ(savedBytes(), before);
+            continue;
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_NE(savedBytes().find(test::Hex(c.saved)), std::string::npos) << c.saved;
+    }
+}
+
 // A tempo the editor cannot show as a speed (0, or not three bytes) shows an empty field; Apply
 // with nothing changed leaves it as it is, as it does a tempo whose speed the field rounds.
 TEST_F(EventEditorWindow, ApplyWithNothingChangedLeavesATempoAsItIs)
@@ -215,11 +274,12 @@ TEST_F(EventEditorWindow, TheHeaderPageWritesTheHeaderOnly)
         bool refused;
     };
     const Case cases[] = {
-        {0, "$3C0", 0, 960, false},
-        {2, "192", 2, 192, false},
+        {2, "$3C0", 2, 960, false},
+        {1, "192", 1, 192, false},
         {1, "many", 1, 192, false}, // no number: the current value
-        {0, "0", 1, 192, true},     // a song needs a resolution
-        {0, "40000", 1, 192, true}, // the file keeps 15 bits
+        {1, "0", 1, 192, true},     // a song needs a resolution
+        {1, "40000", 1, 192, true}, // the file keeps 15 bits
+        {0, "96", 1, 192, true},    // a single-track file holds one track, the song two
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ppq);

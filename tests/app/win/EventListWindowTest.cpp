@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -227,6 +228,39 @@ TEST_F(EventListWindow, DeletingTwoRowsOfOneNoteAndAControllerLeavesNoRowOfThem)
     EXPECT_EQ(RowOf("Note On: E5"), -1);
     EXPECT_EQ(RowOf("Volume: 90"), -1);
     EXPECT_EQ(CountOf(0x90, 64) + CountOf(0x80, 64) + CountOf(0xB0, 7), 0);
+}
+
+// Deleting every event of a track leaves it an end-of-track: its row names that track, and Apply
+// with nothing changed leaves it there.
+TEST_F(EventListWindow, TheEndLeftInATrackEmptiedNamesItsTrackAndStaysThereOnApply)
+{
+    TKVMidiFile& song = *main->MidiFile1;
+    std::vector<int> firstTrack;
+    for (int r = 0; r < list->RowCount(); ++r)
+        if (list->ListView1->CellText(r, 3) == "1") firstTrack.push_back(r);
+    ASSERT_EQ(static_cast<int>(firstTrack.size()), song.GetTrack(0)->TrackEventCount());
+    for (int r = 0; r < list->RowCount(); ++r)
+        list->ListView1->SetSelected(r, std::find(firstTrack.begin(), firstTrack.end(), r) != firstTrack.end());
+    test::Press(list->Button3);
+    test::WaitForTheFillAfterShowing(*list);
+    ASSERT_EQ(song.GetTrack(0)->TrackEventCount(), 1);
+    TKVMidiEvent* end = song.GetTrack(0)->GetEvent(0);
+    ASSERT_EQ(list->GetMidiEvent(0), end);
+    EXPECT_EQ(list->ListView1->CellText(0, 8), "Track End");
+    EXPECT_EQ(list->ListView1->CellText(0, 3), "1");
+
+    SelectOnly({0});
+    test::RunInMessageLoop([] {
+        ASSERT_NE(frmEdit, nullptr);
+        test::Press(frmEdit->Button1);
+    });
+    test::Press(list->Button2);
+    EXPECT_EQ(frmEdit, nullptr);
+    ASSERT_EQ(song.GetTrack(0)->TrackEventCount(), 1);
+    EXPECT_EQ(song.GetTrack(0)->GetEvent(0), end);
+    EXPECT_EQ(song.GetTrack(1)->TrackEventCount(), 3); // its note and its own end
+    EXPECT_EQ(list->ListView1->CellText(0, 3), "1");
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EventListWindow, GoToSeeksThePlayerToTheShownPositionOfOneRow)
