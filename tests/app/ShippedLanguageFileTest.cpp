@@ -321,7 +321,7 @@ TEST_F(ShippedLanguageFile, TellsInGermanWhyAValueIsRefused)
         {[] {
              TKVHeaderFields fields;
              fields.PulsesPerQuarter = "0";
-             ReadHeaderFields(TKVMidiHeader{}, fields);
+             ReadHeaderFields(TKVMidiHeader{}, fields, 1);
          },
          "Impulse pro Viertel m\xC3\xBCssen zwischen 1 und 32767 liegen, nicht 0"},
         {[] { KeyLayoutFromBytes(nullptr, 0, "short.kbl"); },
