@@ -2,6 +2,7 @@
 // The settings of a recording, kept for the whole run and never saved, and the song a recording
 // starts from: a new song with a conductor track, or the current song, each with an empty record
 // track at the end.
+#include "midi/kvMidiCommon.h"
 #include "midi/kvMidiFile.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ std::int32_t IntOrPrevious(const std::string& Text, std::int32_t Previous);
 // note in 24 bits, so at least 4 and at most 60,000,000 beats per minute.
 constexpr std::int32_t MinRecordPPQ = 1;
 constexpr std::int32_t MaxRecordPPQ = 0x7FFF;
-constexpr std::int32_t MinRecordSpeed = 4;
-constexpr std::int32_t MaxRecordSpeed = 60000000;
+constexpr std::int32_t MinRecordSpeed = LowestFileSpeed;
+constexpr std::int32_t MaxRecordSpeed = HighestFileSpeed;
 
 // Raises Exception, with what is wrong, when no playable song can be recorded: a new song needs
 // pulses per quarter note and a speed that a file can carry, a track added to Song needs Song's

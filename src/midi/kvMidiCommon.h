@@ -46,6 +46,10 @@ std::uint32_t SwapLong(std::uint32_t Value);
 // A tempo of 0 and a bpm of 0 raise EDivByZero.
 std::int32_t TempoToBpm(std::string_view Letter);
 std::string BpmToTempo(std::int32_t Bpm);
+// The speeds whose tempo a file can carry: three bytes of microseconds per quarter note hold
+// 15,000,000 (4 beats per minute) at most, and above 60,000,000 the tempo would come to 0.
+constexpr std::int32_t LowestFileSpeed = 4;
+constexpr std::int32_t HighestFileSpeed = 60000000;
 // A whole tempo of 0 microseconds per quarter note: it has no beats per minute.
 bool IsZeroTempo(std::string_view Letter);
 // Tempo data the player plays: the three bytes of a tempo that is not 0. Other data (a tempo of

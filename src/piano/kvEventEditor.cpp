@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::uint8_t MetaStatus = 0xFF;
 constexpr std::int32_t MaxPulsesPerQuarter = 0x7FFF;
-// A tempo is three bytes of microseconds per quarter: 4 beats per minute (15,000,000 us) is the
-// slowest that fits them, and above 60,000,000 the tempo would come to 0.
-constexpr std::int32_t LowestSpeed = 4;
-constexpr std::int32_t HighestSpeed = 60000000;
 // A file holds a channel message's data bytes in 7 bits; below $80 a status is none at all.
 constexpr std::int32_t HighestDataByte = 0x7F;
 constexpr std::int32_t LowestStatus = 0x80;
@@ -32,8 +28,8 @@ bool IsTextMeta(std::uint8_t Type)
 
 std::string SpeedAsTempo(std::int32_t Bpm)
 {
-    if (Bpm < LowestSpeed || Bpm > HighestSpeed)
-        throw EConvertError(Format(ResStr("Speed must lie within %d..%d, not %d."), {LowestSpeed, HighestSpeed, Bpm}));
+    if (Bpm < LowestFileSpeed || Bpm > HighestFileSpeed)
+        throw EConvertError(Format(ResStr("Speed must lie within %d..%d, not %d."), {LowestFileSpeed, HighestFileSpeed, Bpm}));
     return BpmToTempo(Bpm);
 }
 
